@@ -1,0 +1,5 @@
+/// What the framework asks of the program that uses it.
+#pragma once
+
+/// Ends the program after a programming error, naming the place.
+[[noreturn]] void call_breakout(const char* name, int code);
