@@ -1,0 +1,37 @@
+/// Directories of the host. No path returned here ends in a slash.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct DirectoryEntry {
+    std::string_view name; ///< In the host's code; valid during the call only.
+    bool isDirectory = false;
+    uint64_t size = 0;
+    std::time_t modified = 0;
+};
+
+/// Visits every entry but "." and "..", in no particular order; a symbolic link is described by its target.
+/// The visitor may remove the entry. False when the directory cannot be read.
+bool listDirectory(const std::string& directory, const std::function<void(const DirectoryEntry&)>& visit);
+
+/// "quorvel" in the user's XDG configuration directory, whether or not it exists; nothing without a home.
+std::optional<std::string> userConfigDirectory();
+
+/// Whether this is a directory in which the user can make files.
+bool canHoldTemporaryFiles(const std::string& directory);
+
+/// A directory under the system's temporary directory, made if need be, that is the user's own, closed to
+/// everyone else and not a symbolic link. Nothing when there can be none.
+std::optional<std::string> privateTemporaryDirectory();
+
+enum class InstanceCount { Unknown = 0, Alone = 1, Several = 2 };
+
+/// Counts this process among the copies of the program that use the directory, until it ends. Call it before
+/// making any file there. If there is no other copy, `whileAlone` runs, and copies that start meanwhile wait
+/// for it: it can remove stale files without ever meeting a live one.
+InstanceCount countInstances(const std::string& directory, const std::function<void()>& whileAlone);
