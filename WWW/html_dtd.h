@@ -1,0 +1,20 @@
+/// The one DTD: the numbers by which the parser and the structured streams name elements and attributes.
+#pragma once
+
+// clang-format off
+enum HTMLElement {
+    HTML_A, HTML_ADDRESS, HTML_APPLET, HTML_AREA, HTML_B, HTML_BASE, HTML_BGSOUND, HTML_BLOCKQUOTE,
+    HTML_BODY, HTML_BR, HTML_CENTER, HTML_CITE, HTML_CODE, HTML_COMMENT, HTML_DD, HTML_DFN, HTML_DIR,
+    HTML_DIV, HTML_DL, HTML_DLC, HTML_DT, HTML_EM, HTML_EMBED, HTML_FORM, HTML_FRAME, HTML_H1, HTML_H2,
+    HTML_H3, HTML_H4, HTML_H5, HTML_H6, HTML_HEAD, HTML_HR, HTML_HTML, HTML_I, HTML_IFRAME, HTML_ILAYER,
+    HTML_IMAGE, HTML_IMG, HTML_INPUT, HTML_ISINDEX, HTML_KBD, HTML_LAYER, HTML_LI, HTML_LINK, HTML_LISTING,
+    HTML_MAP, HTML_MENU, HTML_META, HTML_OL, HTML_OPTION, HTML_P, HTML_PLAINTEXT, HTML_PRE, HTML_SAMP,
+    HTML_SCRIPT, HTML_SELECT, HTML_STRONG, HTML_STYLE, HTML_TD, HTML_TEXTAREA, HTML_TH, HTML_TITLE, HTML_TR,
+    HTML_TT, HTML_U, HTML_UL, HTML_VAR, HTML_XMP, HTML_ELEMENTS,
+};
+
+enum AnchorAttribute { HTML_A_HREF, HTML_A_NAME, HTML_A_REL, HTML_A_REV, HTML_A_TITLE, HTML_A_TYPE, HTML_A_URN };
+// clang-format on
+
+/// A blank that is never collapsed and never breaks a line, in the text given to a structured stream.
+constexpr char nonBreakingSpace = '\xA0';

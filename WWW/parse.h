@@ -1,0 +1,72 @@
+/// Addresses: taking them apart, resolving, escaping, and showing them.
+#pragma once
+
+#include "WWW/htstring.h"
+
+#include <string>
+#include <string_view>
+
+/// The parts of an address that HTParse can give.
+namespace Parse {
+constexpr int Punctuation = 1;
+constexpr int Anchor = 2;
+constexpr int Path = 4;
+constexpr int Host = 8; ///< With user and port.
+constexpr int Access = 16;
+constexpr int KeepDefaultPort = 64;
+constexpr int Document = Access | Host | Path | Punctuation;
+constexpr int All = Document | Anchor;
+} // namespace Parse
+
+/// Longer addresses are refused where they enter the program, so any address that is known may be parsed.
+constexpr size_t maxAddressLength = 32700;
+
+/// The wanted parts of `name`, resolved against `related`; none when that is empty. Names that together are
+/// longer than the parser's buffer are a fatal stop: what comes from outside goes through resolveAddress().
+HeapString HTParse(std::string_view name, std::string_view related, int wanted);
+
+/// Like HTParse, but gives none when the names or the result are too long.
+HeapString resolveAddress(std::string_view name, std::string_view base, int wanted = Parse::All);
+
+/// The host part of an address, taken apart: [user[:password]@]host[:port].
+struct HostPart {
+    explicit HostPart(std::string_view text);
+
+    std::string_view userInfo;    ///< Before the last '@'.
+    std::string_view hostAndPort; ///< Behind it.
+    std::string_view host;
+    int port = 0; ///< 0 when no number is written.
+};
+
+/// Removes "/." and "segment/.." in place.
+void HTSimplify(char* path);
+void HTSimplifyAddress(char* address);
+
+/// Without the spaces, tabs and line feeds at both ends.
+std::string_view HTStrip(std::string_view text);
+
+/// The characters that HTEscape leaves alone, besides letters, digits and "*-._".
+enum class Escape {
+    Keyword = 1,     ///< '@'
+    ListingName = 2, ///< '@' and '+'
+    FormValue = 4,   ///< "!'()~"; a blank becomes '+'
+    Path = 8,        ///< Every printable character but '#', '%' and the blank
+};
+
+/// The result must fit one allocation; escapedLength() tells beforehand.
+HeapString HTEscape(std::string_view text, Escape mask);
+size_t escapedLength(std::string_view text, Escape mask);
+char* HTUnEscape(char* text);
+int HTHexValue(char digit);
+
+void url_path_to_dos(char* path);
+/// The file address of a path, which is the host's unless it has a drive letter.
+std::string local_path_to_url(const std::string& path);
+bool is_file_url(std::string_view address);
+
+/// The form of an address that may be shown, stored or told to a third party: without a password before the
+/// host, and without the values of the password fields that this run has met.
+std::string displayableAddress(std::string_view address);
+
+/// Makes displayableAddress() hide the values of the query parameter with this name, given unescaped.
+void notePasswordField(std::string_view name);
