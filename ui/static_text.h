@@ -1,0 +1,36 @@
+/// Texts in a dialog.
+#pragma once
+
+#include "ui/view.h"
+
+#include <string>
+
+/// Wraps at blanks and breaks at '\n'. A paragraph that begins with '\003' is centred.
+class TStaticText : public TView {
+public:
+    TStaticText(const TRect& bounds, std::string_view initialText);
+
+    void setText(std::string_view newText);
+    /// The rows that a text needs at a width.
+    static int rowsNeeded(std::string_view text, int width);
+
+    void draw() override;
+
+protected:
+    std::string text;
+};
+
+/// Names a control: lights up with it, and gives it the focus on a click or on its "~H~ot" key.
+class TLabel : public TStaticText {
+public:
+    TLabel(const TRect& bounds, std::string_view title, TView* control);
+
+    void draw() override;
+    void handleEvent(TEvent& event) override;
+
+private:
+    TView* link;
+};
+
+/// A text from outside made fit for a label: a tilde in it would mark a hot key, so it becomes a dash.
+std::string plainLabel(std::string_view text);
