@@ -1,0 +1,145 @@
+/// The record file: a parsed document, independent of any window, in a temporary file of this run.
+///
+/// It holds text in the screen's code, in which an ESC is written twice, and records: ESC, a letter, and a
+/// payload. Numbers are 32 bits wide and little-endian. Styles and anchors are written as indexes into
+/// tables that stay in memory, and the anchors live as long as the RecordFile does.
+#pragma once
+
+#include "WWW/anchor.h"
+#include "base/fatal.h"
+#include "platform/files.h"
+#include "render/document/style.h"
+#include "ui/paged_array.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TTempName;
+
+/// The letter of each record, and what follows it.
+enum class RecordKind : char {
+    Style = 'S', ///< style
+    Paragraph = 'P',
+    BeginAnchor = 'A', ///< anchor
+    EndRegion = 'a',   ///< Ends a link, a control or the field of a list.
+    BeginForm = 'F',   ///< anchor, which leads to the action and has the method as its link's type
+    EndForm = 'f',
+    BeginSelect = 'Z',
+    Option = 'O',         ///< anchor, whose tag is the label in the screen's code, ready to be shown
+    SelectedOption = 'o', ///< likewise
+    EndOptions = 'z',     ///< The list's field follows.
+    Input = 'I',          ///< type letter, anchor, maxLength, size, state
+
+    // What else a reader comes upon.
+    Text = 0,
+    End,
+    ReadError,
+};
+
+/// What a region of the text is. An Input record has any letter but the first three.
+enum class ControlType : char {
+    None = 0,
+    Link = 'A',
+    Select = 'S',
+    Button = 'b',
+    Checkbox = 'c',
+    File = 'f',
+    Hidden = 'h',
+    Image = 'i',
+    Password = 'p',
+    Radio = 'r',
+    Reset = 'R',
+    Submit = 's',
+    Text = 't',
+    TextArea = 'T',
+};
+
+struct InputFields {
+    ControlType type = ControlType::None;
+    int32_t maxLength = 0; ///< A text area's columns.
+    int32_t size = 0;
+    int32_t state = 0; ///< 1 when checked; a text area's rows.
+};
+
+/// A record, or a run of text. Only the fields of its kind are set.
+struct Record {
+    RecordKind kind = RecordKind::End;
+    std::string_view text = {}; ///< Never empty, and with each ESC once. Good until the next read.
+    const HTStyle* style = nullptr;
+    HTChildAnchor* anchor = nullptr;
+    InputFields input = {};
+};
+
+/// Makes the file, and removes it in the end. Writes are batched; one that fails is a fatal stop.
+class RecordFile {
+public:
+    RecordFile();
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    std::string name() const;
+    bool isOpen() const { return buffer != nullptr; }
+
+    /// Takes text in the local code (see char_map.h).
+    void putText(std::string_view text);
+    void putRecord(RecordKind kind);
+    void putStyle(const HTStyle* style);
+    void putAnchor(RecordKind kind, HTChildAnchor* anchor);
+    void putInput(HTChildAnchor* anchor, const InputFields& fields);
+
+    /// Writes what is left, and gives up the descriptor and the buffer. Later writes are dropped.
+    void close();
+
+private:
+    friend class RecordReader;
+
+    /// Whose write is reported when the disk fails.
+    struct Writer {
+        const char* tag;
+        const char* name;
+        Fatal code;
+    };
+    static const Writer recordWriter, referenceWriter, textWriter, inputWriter;
+
+    void put(std::string_view bytes, const Writer& writer);
+    void putNumber(uint32_t number, const Writer& writer);
+    uint32_t indexOf(HTChildAnchor* anchor);
+    void flush(const Writer& writer);
+
+    std::unique_ptr<TTempName> tempName;
+    File file;
+    std::unique_ptr<char[]> buffer;
+    size_t used = 0;
+    std::vector<const HTStyle*> styles;
+    PagedArray<ChildRef> anchors;
+};
+
+/// Reads a closed record file from its start. The RecordFile must outlive the reader.
+class RecordReader {
+public:
+    explicit RecordReader(const RecordFile& source);
+
+    /// A file that could not be opened reads as an empty one.
+    bool isOpen() const { return static_cast<bool>(file); }
+
+    /// Unknown records are skipped, and one that is cut short counts as the end.
+    Record next();
+
+private:
+    bool have(size_t count);
+    Record takeText();
+    Record takeRecord(RecordKind kind);
+    uint32_t takeNumber();
+    HTChildAnchor* takeAnchor();
+    Record ending() const;
+
+    const RecordFile& records;
+    File file;
+    std::unique_ptr<char[]> buffer;
+    std::string_view unread;
+    bool failed = false;
+};
