@@ -5,6 +5,7 @@
 /// aborts the program. Memory that was never handed out is never touched, and so costs the host nothing.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -38,7 +39,39 @@ public:
     static constexpr size_t unitSize = 16;
 
 private:
+    /// A place in the arena, counted in units. The list's sentinel is at 0.
+    using Place = uint32_t;
+    struct HeapBlock;
+    struct Span;
+
+    bool mapArena(const Limits& limits);
+    void openNextChunk();
+    Place headOf(size_t chunk) const;
+    Place endOf(size_t chunk) const;
+    HeapBlock& at(Place place) const;
+    Place placeOf(void* bytes) const;
+    bool followsSoundly(Place place) const;
+    Place next(Place place) const;
+
+    Place firstFit(size_t units);
+    Place firstFitInChunk(size_t chunk, size_t units);
+    Place firstFitInSpan(size_t span, size_t units);
+    Place split(Place place, size_t topUnits);
+    Place align(Place place, size_t units, size_t alignment);
+    void addToList(Place place);
+    Place freeBlockBelow(Place place) const;
+    void link(Place place, Place previous);
+    void unlink(Place place);
+
+    Span* spans = nullptr; ///< Also the start of the mapping, whose rest is the arena.
+    size_t mappedSize = 0;
+    std::byte* arena = nullptr;
+    Place arenaEnd = 0;
+    size_t chunkUnits = 0;
+    size_t chunkCount = 0;
+    size_t openChunks = 0; ///< The others are free and not yet in the list, which would touch them.
     size_t freeTotal = 0;
+    std::array<uint16_t, 256> largestInChunk{}; ///< No free block of the chunk has more units.
 };
 
 /// The heap behind malloc(): 127 chunks of 128 KiB, set up on first use. The environment variable
