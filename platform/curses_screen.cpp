@@ -1,0 +1,189 @@
+#include "platform/curses_screen.h"
+
+#include "platform/code_page.h"
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <cstdio>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#define NCURSES_NOMACROS
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace {
+
+constexpr ScreenSize assumedSize{80, 24};
+
+constexpr int basicColours = 8;
+constexpr int allColours = 16;
+constexpr int largestPalette = 256; ///< A terminal with more colours takes their numbers for RGB values.
+
+constexpr uint8_t brightBit = 0x08;
+constexpr uint8_t hueBits = 0x07;
+constexpr uint8_t monochromeUnderline = 0x01;
+
+constexpr std::array<short, basicColours> hues{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+short terminalColour(int pcColour)
+{
+    return static_cast<short>(hues[pcColour & hueBits] | (pcColour & brightBit));
+}
+
+int usableColours()
+{
+    if (!has_colors() || start_color() == ERR)
+        return 0;
+    if (COLORS >= allColours && COLORS <= largestPalette && COLOR_PAIRS >= allColours * allColours)
+        return allColours;
+    return COLORS >= basicColours && COLOR_PAIRS >= basicColours * basicColours ? basicColours : 0;
+}
+
+/// What stands in for the colours that the terminal lacks.
+attr_t emphasisFor(uint8_t attribute, int colourCount)
+{
+    attr_t emphasis = A_NORMAL;
+    if (colourCount < allColours && attribute & brightBit)
+        emphasis |= A_BOLD;
+    if (colourCount == 0 && attribute >> 4 & hueBits)
+        emphasis |= A_REVERSE;
+    else if (colourCount == 0 && (attribute & hueBits) == monochromeUnderline)
+        emphasis |= A_UNDERLINE;
+    return emphasis;
+}
+
+} // namespace
+
+ScreenSize reportedTerminalSize()
+{
+    winsize size{};
+    ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
+    return {size.ws_col, size.ws_row};
+}
+
+CursesScreen::CursesScreen()
+{
+    // The terminal is taken to show UTF-8: the locale variables are too often unset or wrong to go by.
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        std::setlocale(LC_CTYPE, "");
+    use_env(false); // The size is decided here, which keeps it within bounds.
+    session = newterm(nullptr, stdout, stdin);
+    if (!session || !tigetstr("cup"))
+        return;
+
+    // Rows go straight to ncurses' own copy of the screen, which saves a third one.
+    wresize(stdscr, 1, 1);
+    rowBuffer = newpad(1, largest.columns);
+    colourCount = usableColours();
+    raw();
+    noecho();
+    nonl();
+    typeahead(-1);
+    fitToTerminal();
+}
+
+CursesScreen::~CursesScreen()
+{
+    if (!session)
+        return;
+    leave();
+    delscreen(session);
+}
+
+void CursesScreen::fitToTerminal()
+{
+    ScreenSize wanted = reportedTerminalSize();
+    if (wanted.columns == 0 || wanted.rows == 0)
+        wanted = assumedSize;
+    resize_term(std::min(wanted.rows, largest.rows), std::min(wanted.columns, largest.columns));
+    wresize(stdscr, 1, 1);
+    extent = {getmaxx(newscr), getmaxy(newscr)};
+    clearok(curscr, true);
+}
+
+short CursesScreen::colourPair(uint8_t attribute)
+{
+    if (colourCount == 0)
+        return 0;
+    const int foreground = attribute % colourCount;
+    const int background = (attribute >> 4) % colourCount;
+    // Pair 0 is fixed as white on black, so the numbering is turned to make that come out as 0.
+    const auto pair = static_cast<short>(background * colourCount + (foreground ^ hueBits));
+    if (pair != 0 && !definedPairs[pair]) {
+        init_pair(pair, terminalColour(foreground), terminalColour(background));
+        definedPairs[pair] = true;
+    }
+    return pair;
+}
+
+void CursesScreen::writeRow(int row, std::span<const Cell> cells)
+{
+    const int width = std::min(static_cast<int>(cells.size()), extent.columns);
+    if (row < 0 || row >= extent.rows || width == 0)
+        return;
+
+    std::array<cchar_t, largest.columns> glyphs;
+    for (int column = 0; column < width; ++column) {
+        const Cell cell = cells[column];
+        if (column > 0 && cell == cells[column - 1]) {
+            glyphs[column] = glyphs[column - 1];
+            continue;
+        }
+        const wchar_t text[] = {static_cast<wchar_t>(glyphOf(cell.character)), L'\0'};
+        setcchar(&glyphs[column], text, emphasisFor(cell.attribute, colourCount), colourPair(cell.attribute),
+                 nullptr);
+    }
+    mvwadd_wchnstr(rowBuffer, 0, 0, glyphs.data(), width);
+    pnoutrefresh(rowBuffer, 0, 0, row, 0, row, width - 1);
+}
+
+void CursesScreen::setCursor(int column, int row, CursorShape shape)
+{
+    cursorColumn = column;
+    cursorRow = row;
+    cursorShape = shape;
+}
+
+void CursesScreen::flush()
+{
+    const bool onScreen = wmove(newscr, cursorRow, cursorColumn) == OK;
+    const CursorShape shape = onScreen ? cursorShape : CursorShape::Hidden;
+    // The cursor goes before the painting and comes after it, so that it is not seen to move about.
+    if (shape == CursorShape::Hidden)
+        showCursorShape(shape);
+    leaveok(newscr, false);
+    doupdate();
+    showCursorShape(shape);
+}
+
+void CursesScreen::showCursorShape(CursorShape shape)
+{
+    enum Visibility { Invisible, Normal, VeryVisible };
+    if (shape == shownShape)
+        return;
+    shownShape = shape;
+    if (shape != CursorShape::Block || curs_set(VeryVisible) == ERR)
+        curs_set(shape == CursorShape::Hidden ? Invisible : Normal);
+}
+
+void CursesScreen::send(const char* sequence)
+{
+    std::fputs(sequence, stdout);
+    std::fflush(stdout);
+}
+
+void CursesScreen::leave()
+{
+    if (!isendwin())
+        endwin();
+}
+
+void CursesScreen::enter()
+{
+    werase(newscr);
+    doupdate();
+    fitToTerminal();
+}
