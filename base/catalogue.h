@@ -3,15 +3,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 enum class Message : uint16_t {
     StartRefused = 0,
     OutOfMemory = 1,
     ShuttingDown = 2,
     MissingSetting = 3, ///< key
-    Product = 4,
+    Product = 4,        ///< Holds the name in columns 1 to 4 and the version in columns 6 to 20.
     About = 5,
-    ShellBanner = 6,
+    ShellBanner = 6, ///< Its first five characters are not shown.
     Usage = 7,
     UnknownSwitch = 8,        ///< argument
     FileNotOpened = 9,        ///< kind of file with a blank behind it, name
@@ -94,3 +95,4 @@ constexpr size_t messageBufferSize = 133;
 
 /// The length of a message's text, 0 when the number has none. The text goes to `buffer` unless that is null.
 int getMessage(Message number, char* buffer);
+std::string messageText(Message number);

@@ -13,15 +13,13 @@ public:
 
     /// Appends screen text and scrolls to the end. Allocates nothing.
     void write(std::string_view text);
-    /// Whether there is a place for the text. Under /B alone there is none.
-    bool keepsOutput() const { return terminalView != nullptr; }
     /// What the window still holds, with the line end that is held back.
     std::string text() const;
 
     void handleEvent(TEvent& event) override;
 
 private:
-    TTerminal* terminalView = nullptr;
+    TTerminal* terminalView = nullptr; ///< Null when the window is silenced.
     bool lineEndPending = false;
 };
 

@@ -57,16 +57,20 @@ std::string toHostText(std::string_view screenText)
     return hostText;
 }
 
+char takeHostCharacter(std::string_view& hostText)
+{
+    const Utf8Character first = decodeUtf8(hostText);
+    const bool encoded = first.length > 1;
+    const char character =
+        encoded ? static_cast<char>(fromUnicode(first.codePoint).value_or('?')) : hostText.front();
+    hostText.remove_prefix(encoded ? first.length : 1);
+    return character;
+}
+
 std::string fromHostText(std::string_view hostText)
 {
     std::string screenText;
-    while (!hostText.empty()) {
-        const Utf8Character first = decodeUtf8(hostText);
-        if (first.length > 1)
-            screenText += static_cast<char>(fromUnicode(first.codePoint).value_or('?'));
-        else
-            screenText += hostText.front();
-        hostText.remove_prefix(first.length > 1 ? first.length : 1);
-    }
+    while (!hostText.empty())
+        screenText += takeHostCharacter(hostText);
     return screenText;
 }

@@ -18,3 +18,6 @@ std::string toHostText(std::string_view screenText);
 /// UTF-8 as screen text. ASCII, control codes included, stays as it is, and so does a byte that is not
 /// UTF-8; a character that the code page lacks becomes '?'.
 std::string fromHostText(std::string_view hostText);
+
+/// The same for the first character of a text that is not empty, which is taken off it. Allocates nothing.
+char takeHostCharacter(std::string_view& hostText);
