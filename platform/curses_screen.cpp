@@ -6,6 +6,7 @@
 #include <array>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr ScreenSize assumedSize{80, 24};
+constexpr const char* scrollWholeScreen = "\x1B[r";
 
 constexpr int basicColours = 8;
 constexpr int allColours = 16;
@@ -55,6 +57,28 @@ attr_t emphasisFor(uint8_t attribute, int colourCount)
     return emphasis;
 }
 
+ScreenSize wantedSize()
+{
+    const ScreenSize size = reportedTerminalSize();
+    if (size.columns == 0 || size.rows == 0)
+        return assumedSize;
+    return {std::min(size.columns, CursesScreen::largest.columns),
+            std::min(size.rows, CursesScreen::largest.rows)};
+}
+
+/// The environment is the only way to tell ncurses a size before it allocates a screen. Children find the
+/// size by asking the terminal.
+SCREEN* startCurses(ScreenSize size)
+{
+    setenv("COLUMNS", std::to_string(size.columns).c_str(), true);
+    setenv("LINES", std::to_string(size.rows).c_str(), true);
+    SCREEN* session = newterm(nullptr, stdout, stdin);
+    unsetenv("COLUMNS");
+    unsetenv("LINES");
+    use_env(false); // From now on it keeps the size it is given.
+    return session;
+}
+
 } // namespace
 
 ScreenSize reportedTerminalSize()
@@ -69,8 +93,7 @@ CursesScreen::CursesScreen()
     // The terminal is taken to show UTF-8: the locale variables are too often unset or wrong to go by.
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         std::setlocale(LC_CTYPE, "");
-    use_env(false); // The size is decided here, which keeps it within bounds.
-    session = newterm(nullptr, stdout, stdin);
+    session = startCurses(wantedSize());
     if (!session || !tigetstr("cup"))
         return;
 
@@ -95,10 +118,8 @@ CursesScreen::~CursesScreen()
 
 void CursesScreen::fitToTerminal()
 {
-    ScreenSize wanted = reportedTerminalSize();
-    if (wanted.columns == 0 || wanted.rows == 0)
-        wanted = assumedSize;
-    resize_term(std::min(wanted.rows, largest.rows), std::min(wanted.columns, largest.columns));
+    const ScreenSize wanted = wantedSize();
+    resize_term(wanted.rows, wanted.columns);
     wresize(stdscr, 1, 1);
     extent = {getmaxx(newscr), getmaxy(newscr)};
     clearok(curscr, true);
@@ -177,13 +198,17 @@ void CursesScreen::send(const char* sequence)
 
 void CursesScreen::leave()
 {
-    if (!isendwin())
-        endwin();
+    if (isendwin())
+        return;
+    // ncurses would leave scrolling confined to the rows that it has used.
+    if (isOpen() && reportedTerminalSize().rows > extent.rows)
+        send(scrollWholeScreen);
+    endwin();
 }
 
 void CursesScreen::enter()
 {
+    fitToTerminal();
     werase(newscr);
     doupdate();
-    fitToTerminal();
 }
