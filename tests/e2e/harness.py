@@ -1,0 +1,251 @@
+"""Runs the real program on a pseudo-terminal, and works it as a user would.
+
+    def test_about_names_the_program(start):
+        browser = start("page.html", config={"mailaddr": "me@example.test"})
+        browser.press("Alt-H", "a")
+        browser.wait_for("Quorvel")
+
+press(), type() and the mouse wait until the program is idle, before and after, because a load swallows input.
+While a load or a child program is meant to be running, use send(). Columns and rows count from 0.
+"""
+
+import fcntl
+import os
+import platform
+import re
+import select
+import signal
+import struct
+import subprocess
+import termios
+import time
+from pathlib import Path
+
+from emulator import Screen, Stream, key_sequence
+
+PROGRAM = Path(os.environ.get("QUORVEL_PROGRAM", Path(__file__).parents[2] / "build/quorvel")).resolve()
+SANITIZED = b"__asan_init" in PROGRAM.read_bytes()
+
+PATIENCE = 30
+POLL_INTERVAL = 0.002
+PPOLL = {"x86_64": "271", "aarch64": "73"}[platform.machine()]
+LEFT, RIGHT, DRAG, WHEEL_UP, WHEEL_DOWN = 0, 2, 32, 64, 65
+
+
+class Browser:
+    """One run of the program. Under `directory`, which is also its current directory, it has a home and a
+    temporary directory of its own.
+
+    config        the settings, as a dict or as the file's text; without it the shipped file serves
+    env           variables to add, or with None to remove; pauses take no time unless this says otherwise
+    grants_size   whether the terminal obeys the program's request for another size
+    prefix        a command that ends by executing the program, such as ["prlimit", "--fsize=4096"]
+    """
+
+    def __init__(self, directory, *arguments, config=None, env=None, size=(80, 25), grants_size=False, prefix=()):
+        self.directory = Path(directory)
+        self.home = self.directory / "home"
+        self.temp = self.directory / "temp"
+        self.config_directory = self.home / ".config/quorvel"
+        self.config_directory.mkdir(parents=True, exist_ok=True)
+        self.temp.mkdir(exist_ok=True)
+        if isinstance(config, dict):
+            config = "".join(f"{key}={value}\n" for key, value in config.items())
+        if config is not None:
+            (self.config_directory / "QUORVEL.CFG").write_text(config)
+
+        self.output = bytearray()
+        self.screen = Screen(*size, on_size_request=self._set_size if grants_size else lambda *_: None)
+        self._stream = Stream(self.screen)
+        self._master, self._slave = os.openpty()
+        self._set_size(*size)
+        self.first_terminal_settings = self.terminal_settings()
+        self._exit_expected = False
+
+        variables = {"PATH": os.environ["PATH"], "HOME": self.home, "TMPDIR": self.temp, "SHELL": "/bin/sh"}
+        variables |= {"TERM": "xterm-256color", "QUORVEL_PAUSE_PERCENT": 0} | (env or {})
+        self._stderr = open(os.memfd_create("stderr"), "a+b", buffering=0)
+        self.process = subprocess.Popen(
+            ["setsid", "--ctty", *map(str, (*prefix, PROGRAM, *arguments))],
+            stdin=self._slave,
+            stdout=self._slave,
+            stderr=self._stderr,
+            cwd=self.directory,
+            env={name: str(value) for name, value in variables.items() if value is not None},
+        )
+
+    # The screen
+
+    @property
+    def lines(self):
+        self._read_output()
+        cells = self.screen.buffer
+        return ["".join(cells[y][x].data for x in range(self.screen.columns)) for y in range(self.screen.lines)]
+
+    @property
+    def text(self):
+        return "\n".join(self.lines)
+
+    @property
+    def cursor(self):
+        """The cursor's column and row; None while it is hidden."""
+        self._read_output()
+        return None if self.screen.cursor.hidden else (self.screen.cursor.x, self.screen.cursor.y)
+
+    def find(self, text):
+        """The column and row at which the text first shows, once it does."""
+        return self.wait_for(
+            lambda: next(((line.index(text), y) for y, line in enumerate(self.lines) if text in line), None), repr(text)
+        )
+
+    def cell(self, *place):
+        """The pyte character at a column and row, or at the start of a text."""
+        column, row = self._locate(place)
+        self._read_output()
+        return self.screen.buffer[row][column]
+
+    def colours(self, *place):
+        """Foreground and background, such as ("bright white", "blue"). Yellow is "bright brown"."""
+        cell = self.cell(*place)
+        return cell.fg, cell.bg
+
+    # Waiting
+
+    def wait_for(self, wanted, description=None, timeout=PATIENCE):
+        """Waits for a text or a compiled pattern to show, or for a function without arguments to give a true
+        value, which is returned. Fails with a picture of the screen."""
+        if isinstance(wanted, str):
+            return self.wait_for(lambda: wanted in self.text, repr(wanted), timeout)
+        if isinstance(wanted, re.Pattern):
+            return self.wait_for(lambda: wanted.search(self.text), repr(wanted.pattern), timeout)
+        deadline = time.monotonic() + timeout
+        while True:
+            hopeless = self.process.poll() is not None or time.monotonic() > deadline
+            self._read_output()
+            if result := wanted():
+                return result
+            assert not hopeless, f"waited in vain for {description or 'a condition'}\n{self.picture()}"
+            self._read_output(POLL_INTERVAL)
+
+    def wait_until_gone(self, text):
+        self.wait_for(lambda: text not in self.text, f"{text!r} to go")
+
+    def settle(self):
+        """Waits until the program has read all input and sleeps on the terminal alone, or has ended. The screen
+        is then complete, so this is also the moment to assert that something is not on it."""
+        self.wait_for(lambda: self.process.poll() is not None or self._is_idle(), "the program to be idle")
+        self._read_output()
+        return self
+
+    def wait_for_exit(self):
+        """The exit status."""
+        self._exit_expected = True
+        self.wait_for(lambda: self.process.poll() is not None, "the program to end")
+        self._read_output()
+        return self.process.returncode
+
+    # Input
+
+    def send(self, data):
+        """Sends text or bytes now, whatever the program is doing. See key_sequence()."""
+        data = data.encode() if isinstance(data, str) else data
+        while data:
+            self.wait_for(lambda: select.select([], [self._master], [], 0)[1], "room for input")
+            data = data[os.write(self._master, data[:256]) :]
+
+    def type(self, text):
+        self.settle().send(text)
+        self.settle()
+
+    def press(self, *keys, wait=True):
+        """Presses named keys. With wait=False the last one may start something that does not end by itself."""
+        for key in keys:
+            self.settle().send(key_sequence(key))
+        if wait:
+            self.settle()
+
+    def mouse(self, *steps):
+        """Sends (button, column, row, is_down) steps in one piece."""
+        self.type("".join(f"\x1b[<{button};{x + 1};{y + 1}{'M' if down else 'm'}" for button, x, y, down in steps))
+
+    def click(self, *place, button=LEFT, times=1):
+        """Clicks at a column and row, or on a text."""
+        column, row = self.settle()._locate(place)
+        self.mouse(*[(button, column, row, True), (button, column, row, False)] * times)
+
+    def drag(self, start, end):
+        self.mouse((LEFT, *start, True), (LEFT + DRAG, *end, True), (LEFT, *end, False))
+
+    def resize(self, columns, rows):
+        self.settle()._set_size(columns, rows)
+        self.settle()
+
+    def hang_up(self):
+        """Takes the terminal away, as closing its window does."""
+        os.close(self._master)
+        self._master = None
+
+    def exit(self):
+        """Leaves by Alt-X, and gives the exit status."""
+        self.press("Alt-X")
+        return self.wait_for_exit()
+
+    # The process
+
+    @property
+    def stderr(self):
+        """What reached the real standard error."""
+        self._stderr.seek(0)
+        return self._stderr.read().decode(errors="replace")
+
+    def temporary_files(self):
+        return sorted(path for path in self.temp.rglob("*") if path.is_file())
+
+    def terminal_settings(self):
+        return termios.tcgetattr(self._slave)
+
+    def picture(self):
+        status = self.process.poll()
+        state = "running" if status is None else f"ended with status {status}"
+        return "\n".join([*(f"|{line}|" for line in self.lines), f"The program is {state}.", self.stderr])
+
+    def close(self):
+        """Ends the program, and fails if it crashed, ended unasked or left a sanitizer's report."""
+        try:
+            if not self._exit_expected:
+                self.process.terminate()
+                assert self.wait_for_exit() in (0, 128 + signal.SIGTERM), self.picture()
+            assert not re.search("Sanitizer|runtime error:", self.stderr), self.picture()
+        finally:
+            self.process.kill()
+            self.process.wait()
+            self._stderr.close()
+            os.close(self._slave)
+            if self._master is not None:
+                self.hang_up()
+
+    def _locate(self, place):
+        return self.find(*place) if isinstance(place[0], str) else place
+
+    def _set_size(self, columns, rows):
+        self.screen.resize(rows, columns)
+        self.screen.margins = None
+        fcntl.ioctl(self._master, termios.TIOCSWINSZ, struct.pack("4H", rows, columns, 0, 0))
+
+    def _read_output(self, patience=0):
+        while select.select([] if self._master is None else [self._master], [], [], patience)[0]:
+            data = os.read(self._master, 65536)
+            self.output += data
+            self._stream.feed(data)
+            patience = 0
+
+    def _is_idle(self):
+        # In this order: a program that sleeps after its input and signals have gone has also dealt with them.
+        if select.select([self._slave], [], [], 0)[0]:
+            return False
+        try:
+            signalled = re.search(r"Pnd:\s*0*[1-9a-f]", Path(f"/proc/{self.process.pid}/status").read_text())
+            call = Path(f"/proc/{self.process.pid}/syscall").read_text().split()
+        except OSError:
+            return False
+        return not signalled and call[0] == PPOLL and int(call[2], 16) == 1
