@@ -18,6 +18,9 @@ struct HTProtocol {
 /// The record must last for the run.
 void HTRegisterProtocol(const HTProtocol& protocol);
 
+/// The address that the loader of the present load was given.
+inline HeapString HTPhysicalAddress;
+
 /// The address given to the loader is that of a proxy, with the document's address as its path.
 inline bool HTUsingProxy = false;
 

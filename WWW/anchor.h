@@ -8,13 +8,16 @@
 
 #include "WWW/atom.h"
 #include "WWW/htstring.h"
+#include "WWW/list.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 
 struct HText;
 struct HTAnchor;
+struct HTChildAnchor;
 struct HTParentAnchor;
 
 struct HTLink {
@@ -24,17 +27,29 @@ struct HTLink {
 
 struct HTAnchor {
     HTLink mainLink;
+    HTList<HTLink> links;             ///< Those made after the main link.
     HTParentAnchor* parent = nullptr; ///< A parent anchor's is itself.
+
+    // The graph's own bookkeeping.
+    HTAnchor* next = nullptr; ///< In its bucket of the table; at the end, among those about to be freed.
+    uint32_t hash = 0;
+    uint32_t users : 31 = 0; ///< Links to it, children and holds.
+    bool listed : 1 = false;
 };
 
 struct HTParentAnchor : HTAnchor {
+    HTChildAnchor* children = nullptr;
     HText* document = nullptr;
     HeapString address;
+    HeapString currentAddress; ///< None while it is the same as the address.
     HeapString title;
+    HeapString indexAction; ///< Where a search is sent; none unless the document is an index.
 };
 
 struct HTChildAnchor : HTAnchor {
     HeapString tag; ///< None for an anonymous place.
+    HTChildAnchor* newer = nullptr;
+    HTChildAnchor* older = nullptr;
 };
 
 void HTAnchor_hold(HTAnchor* anchor);
@@ -87,7 +102,8 @@ ParentRef HTAnchor_newUnlisted(std::string_view address);
 ChildRef HTAnchor_findChild(HTParentAnchor* parent, std::string_view tag);
 
 /// The child, linked to `href` as resolved against the parent's current address. An empty href makes no link,
-/// and neither does one that is too long.
+/// and neither does one that is too long. A child with an href is always new and no lookup finds it, because
+/// one name may lead elsewhere each time that it is met; so places are told by their tags, not their anchors.
 ChildRef HTAnchor_findChildAndLink(HTParentAnchor* parent, std::string_view tag, std::string_view href,
                                    const HTAtom* type);
 

@@ -28,8 +28,11 @@ std::string HTCantConvertMessage(HTFormat rep_in, HTFormat rep_out);
 struct FileType {
     HTFormat rep;
     HTFormat encoding;
+
+    bool isBinary() const { return encoding == HTAtom_for("binary"); }
 };
 
+/// "*" stands for every other name, and "*.*" for every other name with a dot.
 void HTSetSuffix(std::string_view suffix, std::string_view rep, std::string_view encoding, int quality);
 FileType HTFileFormat(std::string_view name);
 std::string_view HTFileSuffix(HTFormat rep);

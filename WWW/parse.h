@@ -3,6 +3,8 @@
 
 #include "WWW/htstring.h"
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,42 @@ constexpr int All = Document | Anchor;
 /// Longer addresses are refused where they enter the program, so any address that is known may be parsed.
 constexpr size_t maxAddressLength = 32700;
 
+/// An address taken apart, without its punctuation. A part that is absent differs from an empty one.
+struct AddressParts {
+    AddressParts() = default;
+    explicit AddressParts(std::string_view address);
+
+    std::optional<std::string_view> access;
+    std::optional<std::string_view> host;
+    std::optional<std::string_view> absolute; ///< The path behind its first '/'.
+    std::optional<std::string_view> relative;
+    std::optional<std::string_view> anchor;
+};
+
+/// The work of HTParse, in a buffer of its own and without any allocation.
+class ParsedAddress {
+public:
+    ParsedAddress(std::string_view name, std::string_view related, int wanted);
+
+    /// Whether the names fit the buffer together. When they do not, the text is empty.
+    static bool fits(std::string_view name, std::string_view related);
+
+    std::string_view text() const { return {buffer.data(), length}; }
+
+private:
+    static constexpr size_t bufferSize = 32767;
+
+    void append(std::string_view piece);
+    void mark(std::string_view punctuation);
+    void appendHost(std::string_view host, std::string_view access);
+    void appendPath(const AddressParts& given, const AddressParts& base);
+    void replaceLastSegment(std::string_view relative);
+
+    int wantedParts;
+    size_t length = 0;
+    std::array<char, bufferSize> buffer;
+};
+
 /// The wanted parts of `name`, resolved against `related`; none when that is empty. Names that together are
 /// longer than the parser's buffer are a fatal stop: what comes from outside goes through resolveAddress().
 HeapString HTParse(std::string_view name, std::string_view related, int wanted);
@@ -38,7 +76,7 @@ struct HostPart {
     int port = 0; ///< 0 when no number is written.
 };
 
-/// Removes "/." and "segment/.." in place.
+/// Removes "/." and "segment/.." in place, but not from a query.
 void HTSimplify(char* path);
 void HTSimplifyAddress(char* address);
 
@@ -51,6 +89,7 @@ enum class Escape {
     ListingName = 2, ///< '@' and '+'
     FormValue = 4,   ///< "!'()~"; a blank becomes '+'
     Path = 8,        ///< Every printable character but '#', '%' and the blank
+    HostPath = 16,   ///< "/@+!'()~$&,;="
 };
 
 /// The result must fit one allocation; escapedLength() tells beforehand.
@@ -59,10 +98,15 @@ size_t escapedLength(std::string_view text, Escape mask);
 char* HTUnEscape(char* text);
 int HTHexValue(char digit);
 
+/// Decodes a name. Unlike HTUnEscape it keeps a '%' that begins no escape, and goes on behind a NUL.
+std::string unescaped(std::string_view text);
+
 void url_path_to_dos(char* path);
 /// The file address of a path, which is the host's unless it has a drive letter.
 std::string local_path_to_url(const std::string& path);
 bool is_file_url(std::string_view address);
+/// Whether this is a file address with a drive letter, to which the rules of DOS apply.
+bool isDriveAddress(const AddressParts& parts);
 
 /// The form of an address that may be shown, stored or told to a third party: without a password before the
 /// host, and without the values of the password fields that this run has met.

@@ -58,6 +58,18 @@ size_t findIgnoringCase(std::string_view text, std::string_view wanted)
     return found == text.end() && !wanted.empty() ? text.npos : static_cast<size_t>(found - text.begin());
 }
 
+std::string joined(std::initializer_list<std::string_view> pieces)
+{
+    size_t size = 0;
+    for (std::string_view piece : pieces)
+        size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (std::string_view piece : pieces)
+        text += piece;
+    return text;
+}
+
 bool contains(std::string_view text, std::string_view wanted)
 {
     return text.find(wanted) != text.npos;

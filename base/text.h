@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);
 bool startsWithIgnoringCase(std::string_view text, std::string_view start);
 bool endsWithIgnoringCase(std::string_view text, std::string_view end);
 size_t findIgnoringCase(std::string_view text, std::string_view wanted);
+
+/// The pieces in one allocation of just their size; appending them would double a long string's room.
+std::string joined(std::initializer_list<std::string_view> pieces);
 
 bool contains(std::string_view text, std::string_view wanted);
 bool hasControlBytes(std::string_view text);

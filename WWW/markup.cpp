@@ -1,0 +1,45 @@
+#include "WWW/markup.h"
+
+#include "WWW/html_dtd.h"
+#include "WWW/parse.h"
+#include "base/text.h"
+
+void putElement(HTStructured& target, int element, std::string_view text)
+{
+    target.start(element);
+    target.write(text);
+    target.end(element);
+}
+
+void HTStartAnchor(HTStructured& target, const char* name, const char* href)
+{
+    bool present[HTStructured::maxAttributes] = {};
+    const char* value[HTStructured::maxAttributes] = {};
+    present[HTML_A_HREF] = href != nullptr;
+    value[HTML_A_HREF] = href;
+    present[HTML_A_NAME] = name != nullptr;
+    value[HTML_A_NAME] = name;
+    target.start(HTML_A, present, value);
+}
+
+void HTDirTitles(HTStructured& target, const HTParentAnchor* anchor)
+{
+    const HeapString path = HTParse(anchor->address, "", Parse::Path | Parse::Punctuation);
+    const std::string_view segment = afterLast(path, '/');
+    const std::string name = unescaped(segment);
+    putElement(target, HTML_TITLE, joined({name.empty() ? "Welcome " : name.c_str(), " directory"}));
+    putElement(target, HTML_H1, name.empty() ? "Welcome" : name.c_str());
+    if (segment.empty())
+        return;
+
+    const std::string_view above = beforeLast(path, '/');
+    HTStartAnchor(target, nullptr, joined({segment, "/.."}).c_str());
+    target.write("Up to ");
+    target.write(contains(above, "/") ? unescaped(afterLast(above, '/')) : "/");
+    target.end(HTML_A);
+}
+
+void HTDirEntry(HTStructured& target, std::string_view tail, std::string_view entry)
+{
+    HTStartAnchor(target, nullptr, joined({tail, "/", HTEscape(entry, Escape::ListingName)}).c_str());
+}
