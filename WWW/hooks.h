@@ -27,7 +27,8 @@ int unicode_to_local(int code);
 /// The buffer that copies go through, one at a time.
 std::span<char> transferBuffer();
 
-/// Reads from a socket slot, through TLS while a secure connection is current; 0 or less at the end.
+/// Reads from a socket slot, through TLS when it is secure. Gives 0 at the end, or when the user does not
+/// want the rest; -1 after a failure or Esc, which has been reported and sets `loadCutShort`.
 int readConnection(int slot, std::span<char> buffer);
 
 /// Copies a connection into a stream until its end.

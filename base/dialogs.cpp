@@ -15,7 +15,7 @@ uint16_t runModal(TDialog& dialog)
 
 std::optional<std::string> askFileName(const FileQuestion& question)
 {
-    TFileDialog dialog("*.*", question.title, question.label, question.button, question.history);
+    TFileDialog dialog(question.wildcard, question.title, question.label, question.button, question.history);
     if (!question.proposal.empty())
         dialog.proposeName(question.proposal);
     if (runModal(dialog) == cmCancel)

@@ -18,8 +18,8 @@ struct FileQuestion {
     std::string_view label;
     FileDialogButton button = fdOKButton;
     HistoryList history = saveAsHistory;
-    std::string_view proposal =
-        {}; ///< A name to offer, in the host's code. Without one, all files are listed.
+    std::string_view proposal = {};    ///< A name to offer, in the host's code.
+    std::string_view wildcard = "*.*"; ///< The files to list.
 };
 
 /// The full path in the host's code; nothing after Cancel or when only blanks were typed.

@@ -26,7 +26,10 @@ public:
     /// a dotted address.
     bool secure(std::string_view host);
 
-    /// The bytes read; 0 or less at the end.
+    bool isSecure() const;
+
+    /// The bytes read; 0 at the end, or when the user does not want the rest; -1 after a failure or Esc,
+    /// which has been reported and sets `loadCutShort`. readConnection() reads in the same way.
     int read(std::span<char> buffer);
     /// Whether all of it was sent.
     bool write(std::string_view bytes);

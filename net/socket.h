@@ -29,6 +29,9 @@ StopStatus stopStatusOf(int slot);
 /// stop.
 bool closedByPeer(int slot);
 
+/// The address that the slot is connected to.
+uint32_t peerAddressOf(int slot);
+
 /// The bytes read and written on the slots that are in use.
 uint64_t socketByteCount();
 

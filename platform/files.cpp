@@ -205,6 +205,13 @@ bool isDirectory(const std::string& path)
     return stat(hostPath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool isSameFile(const std::string& a, const std::string& b)
+{
+    struct stat first, second;
+    return ::stat(hostPath(a).c_str(), &first) == 0 && ::stat(hostPath(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool removeFile(const std::string& path)
 {
     // A failed save removes its file, and with enough rights that would take a device's name from everyone.

@@ -62,6 +62,8 @@ std::optional<std::string> currentDirectory();
 
 bool fileExists(const std::string& path);
 bool isDirectory(const std::string& path);
+/// Whether both paths lead to one existing file.
+bool isSameFile(const std::string& a, const std::string& b);
 bool removeFile(const std::string& path);
 /// Replaces `to` in one step.
 bool renameFile(const std::string& from, const std::string& to);
