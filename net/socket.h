@@ -3,7 +3,6 @@
 /// Protocols use it through net/connection.h.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -19,6 +18,9 @@ enum class StopStatus : int16_t {
 
 /// The slot whose data are being stored, until it is closed.
 inline int s_download_slot = noSlot;
+
+/// With `dnldbufs` 0, the receive buffer that connections are lent; s_bufalloc() provides it.
+inline std::span<char> net_receive_buffer;
 
 /// Makes the next read of `s_download_slot`, if there is one, end the transfer.
 void stopDownload(StopStatus reason);

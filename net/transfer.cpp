@@ -5,6 +5,7 @@
 #include "base/memory.h"
 #include "base/settings.h"
 #include "net/hooks.h"
+#include "net/socket.h"
 #include "stack/stack.h"
 
 #include <cstdlib>
@@ -102,6 +103,8 @@ void s_bufalloc()
     xfree(net_buffer_chain);
     net_buffer_size = dnldbufs == 0 ? singleBufferSize : chainedBufferSize;
     net_buffer_chain = new (xmalloc(sizeof(NetBuffer) + net_buffer_size)) NetBuffer;
+    if (dnldbufs == 0 && net_receive_buffer.empty())
+        net_receive_buffer = {static_cast<char*>(xmalloc(net_buffer_size)), net_buffer_size};
 }
 
 std::span<char> transferBuffer()
