@@ -1,7 +1,7 @@
 /// The application: start-up and shut-down, its own commands, and the ways to open a document.
 #pragma once
 
-#include "platform/child.h"
+#include "app/config.h"
 #include "ui/program.h"
 
 #include <optional>
@@ -15,14 +15,18 @@ class TSockView;
 
 class TQuorvel : public TApplication {
 public:
-    /// Applies the configuration file and the switches. `arguments` are main()'s, without the program's name.
-    explicit TQuorvel(std::span<char* const> arguments = {});
+    /// main()'s arguments without the program's name.
+    using Arguments = std::span<char* const>;
+
+    /// Applies the configuration file and the switches, and settles the temporary directory.
+    explicit TQuorvel(Arguments arguments = {});
     ~TQuorvel() override;
 
     /// Opens the documents that the arguments name, or else the home page.
-    void openFirstDocuments(std::span<char* const> arguments);
+    void openFirstDocuments(Arguments arguments);
 
-    /// Opens a new window. The caller clears `refererString` if it wants no referer. True when there is one.
+    /// Opens a new window, and tells whether there is one. The caller clears `refererString` if it wants no
+    /// referer.
     bool openURL(std::string_view address);
     void openLocal(const std::string& path);
 
@@ -37,12 +41,46 @@ public:
 
     void handleEvent(TEvent& event) override;
     void idle() override;
-    void screenResized() override;
     void outOfMemory() override;
 
 private:
+    // quorvel.cpp
+    void insertMessagesWindow();
+    void insertGadgets();
+    void setTextMode(TextMode mode);
+
+    // menus.cpp
     static std::unique_ptr<TMenuBar> initMenuBar(TRect screen);
     static std::unique_ptr<TStatusLine> initStatusLine(TRect screen);
+
+    // events.cpp
+    void doDeferredWork();
+    /// False when the command is to go on to the windows.
+    bool obey(const MessageEvent& message);
+
+    // open.cpp
+    void processArg(std::string_view document);
+    void askForAddress();
+    static std::optional<std::string> askForLocalFile();
+    void openChosenFile();
+    void openHomePage();
+    void openHotlist();
+
+    // children.cpp
+    void runShell();
+    void runChild(const std::string& program, const std::vector<std::string>& arguments,
+                  std::string_view banner = {});
+
+    THeapView* heapView = nullptr;
+    TClockView* clockView = nullptr;
+    TSockView* sockView = nullptr;
+    TDiskView* diskView = nullptr;
+
+    // Work that the next pass of the loop begins with, when those who asked for it have returned.
+    TView* windowToDestroy = nullptr;
+    std::optional<std::string> fileToView;
+
+    bool loadHome = true;
 };
 
 inline TQuorvel* theApp = nullptr;

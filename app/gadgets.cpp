@@ -1,0 +1,94 @@
+#include "app/gadgets.h"
+
+#include "base/fatal.h"
+#include "base/heap.h"
+#include "base/messages.h"
+#include "base/run_state.h"
+#include "base/settings.h"
+#include "net/socket.h"
+#include "platform/files.h"
+
+#include <cinttypes>
+#include <utility>
+
+namespace {
+
+constexpr size_t textSize = 24;
+constexpr uint64_t firstCountTooWide = 10'000'000'000'000;
+constexpr uint64_t mebibyte = 1 << 20;
+
+} // namespace
+
+void TGadget::draw()
+{
+    const uint8_t colour = getColor(ColorRole::MenuText);
+    writeChar(0, 0, ' ', colour, size.x);
+    writeStr(0, 0, text, colour);
+}
+
+bool TGadget::display(std::string_view newText)
+{
+    if (newText == text)
+        return false;
+    text = newText;
+    drawView();
+    return true;
+}
+
+bool TGadget::display(uint64_t byteCount)
+{
+    char figure[textSize];
+    if (byteCount < firstCountTooWide)
+        std::snprintf(figure, sizeof figure, "%12" PRIu64, byteCount);
+    else
+        std::snprintf(figure, sizeof figure, "%11" PRIu64 "M", byteCount / mebibyte);
+    return display(figure);
+}
+
+void TClockView::update()
+{
+    const std::time_t time = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char digits[textSize];
+    display({digits, std::strftime(digits, sizeof digits, "%H:%M:%S", &local)});
+}
+
+void THeapView::update()
+{
+    switch (heapCheck()) {
+    case HeapState::Sound:
+        display(heapFreeBytes());
+        break;
+    case HeapState::Exhausted:
+        display("     No heap");
+        break;
+    case HeapState::Damaged:
+        capfprtf(stderr, Message::HeapDamaged);
+        display("Heap corrupt");
+        breakout("THeapView::GetHeapSize", Fatal::HeapDamaged);
+    }
+}
+
+void TSockView::update()
+{
+    display(socketByteCount());
+}
+
+uint64_t TDiskView::freeSpace()
+{
+    return tempdir ? freeDiskSpace(*tempdir) : 0;
+}
+
+void TDiskView::update()
+{
+    if (std::exchange(diskActivity, false))
+        interval = 1;
+    else if (++counter < interval)
+        return;
+    else
+        interval = 2 * interval + 1;
+    counter = 0;
+    if (display(freeSpace()))
+        interval = 0;
+}

@@ -1,0 +1,57 @@
+/// The one-line views in the corners of the screen: the time, the free heap, the free disk space and the
+/// bytes moved over the network. The application updates them while it idles.
+#pragma once
+
+#include "ui/view.h"
+
+#include <string>
+
+class TGadget : public TView {
+public:
+    using TView::TView;
+
+    /// Reads the value again.
+    virtual void update() = 0;
+    void draw() override;
+
+protected:
+    /// These draw only when the text is a new one, and tell whether it was.
+    bool display(std::string_view newText);
+    bool display(uint64_t byteCount);
+
+private:
+    std::string text;
+};
+
+class TClockView : public TGadget {
+public:
+    explicit TClockView(const TRect& bounds) : TGadget(bounds) { TClockView::update(); }
+    void update() override;
+};
+
+/// Checks the whole heap with each update; damage is a fatal stop.
+class THeapView : public TGadget {
+public:
+    explicit THeapView(const TRect& bounds) : TGadget(bounds) { THeapView::update(); }
+    void update() override;
+};
+
+class TSockView : public TGadget {
+public:
+    explicit TSockView(const TRect& bounds) : TGadget(bounds) { TSockView::update(); }
+    void update() override;
+};
+
+/// Asks the disk of the temporary directory more and more rarely while nothing changes.
+class TDiskView : public TGadget {
+public:
+    using TGadget::TGadget;
+    void update() override;
+
+protected:
+    virtual uint64_t freeSpace();
+
+private:
+    uint32_t interval = 0;
+    uint32_t counter = 0;
+};
