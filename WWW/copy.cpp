@@ -10,22 +10,6 @@
 
 namespace {
 
-/// Turns CR, LF and CR LF into LF, one character at a time.
-class LineEnds {
-public:
-    /// False for a character that is to be dropped.
-    bool convert(char& c)
-    {
-        const bool endsPair = std::exchange(had_CR, c == '\r') && c == '\n';
-        if (had_CR)
-            c = '\n';
-        return !endsPair;
-    }
-
-private:
-    bool had_CR = false;
-};
-
 struct NetToText : HTStream {
     StreamPtr target;
     LineEnds lineEnds;
@@ -53,20 +37,7 @@ constexpr HTStreamClass NetToTextClass = {
     putStringByWrite, writeByCharacter,
 };
 
-struct {
-    int slot = 0;
-    std::string_view unread;
-    LineEnds lineEnds;
-} input;
-
-bool refillInput()
-{
-    const std::span<char> buffer = transferBuffer();
-    const int count = readConnection(input.slot, buffer);
-    if (count > 0)
-        input.unread = {buffer.data(), static_cast<size_t>(count)};
-    return count > 0;
-}
+CharacterReader input;
 
 int cantConvert(HTFormat rep_in, HTFormat rep_out)
 {
@@ -75,25 +46,43 @@ int cantConvert(HTFormat rep_in, HTFormat rep_out)
 
 } // namespace
 
+bool LineEnds::convert(char& c)
+{
+    const bool endsPair = std::exchange(had_CR, c == '\r') && c == '\n';
+    if (had_CR)
+        c = '\n';
+    return !endsPair;
+}
+
 StreamPtr HTNetToText(StreamPtr sink)
 {
     return StreamPtr(new NetToText{{&NetToTextClass}, std::move(sink), {}});
 }
 
+int CharacterReader::next()
+{
+    for (;;) {
+        if (unread.empty()) {
+            const int count = readConnection(socketSlot, buffer);
+            if (count <= 0)
+                return endOfInput;
+            unread = {buffer.data(), static_cast<size_t>(count)};
+        }
+        char c = unread.front();
+        unread.remove_prefix(1);
+        if (lineEnds.convert(c))
+            return static_cast<unsigned char>(c);
+    }
+}
+
 void HTInitInput(int slot)
 {
-    input = {slot, {}, {}};
+    input = CharacterReader(slot, transferBuffer());
 }
 
 int HTGetCharacter()
 {
-    while (!input.unread.empty() || refillInput()) {
-        char c = input.unread.front();
-        input.unread.remove_prefix(1);
-        if (input.lineEnds.convert(c))
-            return static_cast<unsigned char>(c);
-    }
-    return endOfInput;
+    return input.next();
 }
 
 void HTCopyNoCR(int slot, HTStream& sink)

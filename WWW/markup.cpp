@@ -22,9 +22,18 @@ void HTStartAnchor(HTStructured& target, const char* name, const char* href)
     target.start(HTML_A, present, value);
 }
 
+void putLink(HTStructured& target, std::string_view href, std::string_view text)
+{
+    HTStartAnchor(target, nullptr, HeapString(href).c_str());
+    target.write(text);
+    target.end(HTML_A);
+}
+
 void HTDirTitles(HTStructured& target, const HTParentAnchor* anchor)
 {
-    const HeapString path = HTParse(anchor->address, "", Parse::Path | Parse::Punctuation);
+    const HeapString written = HTParse(anchor->address, "", Parse::Path | Parse::Punctuation);
+    const bool endsInSlash = written.view().ends_with('/');
+    const std::string_view path = endsInSlash ? beforeLast(written, '/') : written.view();
     const std::string_view segment = afterLast(path, '/');
     const std::string name = unescaped(segment);
     putElement(target, HTML_TITLE, joined({name.empty() ? "Welcome " : name.c_str(), " directory"}));
@@ -33,10 +42,8 @@ void HTDirTitles(HTStructured& target, const HTParentAnchor* anchor)
         return;
 
     const std::string_view above = beforeLast(path, '/');
-    HTStartAnchor(target, nullptr, joined({segment, "/.."}).c_str());
-    target.write("Up to ");
-    target.write(contains(above, "/") ? unescaped(afterLast(above, '/')) : "/");
-    target.end(HTML_A);
+    putLink(target, endsInSlash ? ".." : joined({segment, "/.."}),
+            joined({"Up to ", contains(above, "/") ? unescaped(afterLast(above, '/')) : "/"}));
 }
 
 void HTDirEntry(HTStructured& target, std::string_view tail, std::string_view entry)

@@ -10,6 +10,8 @@ void putElement(HTStructured& target, int element, std::string_view text);
 /// Starts an A element; either attribute may be null.
 void HTStartAnchor(HTStructured& target, const char* name, const char* href);
 
+void putLink(HTStructured& target, std::string_view href, std::string_view text);
+
 /// The title, the heading and the link upwards of the listing of the anchor's directory.
 void HTDirTitles(HTStructured& target, const HTParentAnchor* anchor);
 
