@@ -20,6 +20,7 @@ public:
 
 private:
     bool takesEnter() const;
+    ColorRole faceRole() const;
     void trackMouse(TEvent& event);
 
     std::string title;

@@ -28,3 +28,6 @@ int cstrlen(std::string_view text);
 
 /// The character behind the first tilde, in upper case; 0 when there is none.
 char hotKey(std::string_view text);
+
+/// Keys are compared by their ASCII capitals.
+char upperCase(char character);

@@ -1,8 +1,9 @@
 /// A text of bounded length with a caret and a selection: what the input line and the memo share.
 #pragma once
 
-#include "ui/event.h"
+#include "ui/view.h"
 
+#include <optional>
 #include <string>
 
 class EditBuffer {
@@ -28,12 +29,14 @@ public:
     int lineStart(int position) const;
     int lineEnd(int position) const;
 
-    /// Obeys the keys that type, delete or move along a line. False for any other key.
-    bool edit(const KeyDownEvent& key, bool overwrite);
+    /// Obeys the keys that type, delete or move along the text, and Ins, which changes the field's cursor
+    /// between inserting and overwriting. False for any other key.
+    bool edit(const KeyDownEvent& key, TView& field);
 
 private:
-    int wordBefore() const;
-    int wordAfter() const;
+    bool startsWord(int position) const;
+    int nextWord(int direction) const;
+    std::optional<int> destinationOf(uint16_t keyCode) const;
 
     std::string characters;
     int capacity;

@@ -61,5 +61,11 @@ struct TEvent {
     bool isKey(uint16_t keyCode) const { return what == evKeyDown && keyDown.keyCode == keyCode; }
 };
 
+/// What Ctrl types with a capital letter.
+constexpr char controlCharacter(char letter)
+{
+    return static_cast<char>(letter - '@');
+}
+
 /// The cursor key for a control key that stands for one (Ctrl-S is Left, Ctrl-D Right); else the key itself.
 uint16_t ctrlToArrow(uint16_t keyCode);

@@ -26,9 +26,10 @@ public:
     bool valid(uint16_t command) override;
 
 private:
-    std::string typedName() const;
-    bool browse(const std::string& newDirectory, const std::string& newWildcard);
+    void browse(const std::string& newDirectory, const std::string& newWildcard);
     void offer(const std::string& name);
+    void offerDefault();
+    bool holdsOffer() const;
 
     TInputLine* nameLine;
     TFileList* fileList;

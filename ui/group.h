@@ -81,11 +81,9 @@ public:
     bool valid(uint16_t command) override;
 
 protected:
-    /// Moves a view to a place in the stack, 0 being the back.
-    void restack(TView& view, size_t place);
     /// Brings the canvas up to date. Does nothing when it is.
     void paintChanges(const Canvas& target);
-    /// Shuts down and deletes all views, the frontmost first.
+    /// Shuts down and deletes all views, the newest first.
     void destroyAll();
 
 private:

@@ -22,6 +22,14 @@ struct TSubMenu {
     std::vector<TMenuItem> items;
 };
 
+struct MenuColors {
+    uint8_t text;
+    uint8_t shortcut;
+};
+
+/// The colours of an entry in a menu or on the status line.
+MenuColors menuColors(bool selected, bool enabled);
+
 /// Opens on cmMenu, on a menu's key and on a click, and posts the command that was picked.
 class TMenuBar : public TView {
 public:
@@ -34,8 +42,9 @@ private:
     class Session;
 
     TRect titleRect(int menu) const;
+    int menuAt(TPoint global) const;
     int menuWithKey(uint16_t keyCode) const;
-    const TMenuItem* itemWithKey(uint16_t keyCode) const;
+    const TMenuItem* findItem(uint16_t TMenuItem::*field, uint16_t value) const;
 
     std::vector<TSubMenu> menus;
     int highlighted = -1;

@@ -79,6 +79,7 @@ private:
     TEvent pending;
     TCommandSet announcedCommands;
     Instant nextPaint;
+    Instant firstPollPaint; ///< An operation that is over by then shows nothing of its progress.
     int quietPasses = 0;
     bool polling = false;
 };

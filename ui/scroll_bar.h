@@ -29,10 +29,12 @@ public:
     void setState(uint16_t flag, bool enable) override;
 
 private:
-    bool isVertical() const { return size.x == 1; }
-    int along(TPoint point) const { return isVertical() ? point.y : point.x; }
+    int along(TPoint point) const { return vertical ? point.y : point.x; }
     int indicatorPlace() const;
+    int valueAt(TPoint global) const;
     ScrollBarPart partAt(TPoint global) const;
     void trackMouse(TEvent& event);
     bool obeyKey(uint16_t keyCode);
+
+    bool vertical;
 };

@@ -26,6 +26,4 @@ protected:
 
 private:
     void updateBars();
-
-    bool updatingBars = false;
 };

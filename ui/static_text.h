@@ -11,8 +11,6 @@ public:
     TStaticText(const TRect& bounds, std::string_view initialText);
 
     void setText(std::string_view newText);
-    /// The rows that a text needs at a width.
-    static int rowsNeeded(std::string_view text, int width);
 
     void draw() override;
 

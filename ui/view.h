@@ -99,6 +99,8 @@ public:
     void hide();
     /// Whether the view and all its owners are visible and in the application.
     bool exposed() const;
+    /// Whether the view is selectable, visible and enabled.
+    bool canBeCurrent() const;
     void select();
     /// Brings the view to the front, though never before a modal view. A window gets the focus by that.
     void makeFirst();
@@ -129,6 +131,8 @@ public:
     static void clearEvent(TEvent& event) { event.what = evNothing; }
     /// Posts an event for the next pass of the loop. There is one slot: a second event replaces the first.
     static void putEvent(const TEvent& event);
+    /// Waits for a key or mouse event in the mask. Other input is dropped; a posted event stays posted.
+    static void awaitInput(TEvent& event, uint16_t mask);
     /// Follows a held mouse button: waits for an event in the mask, and is false once the button is released.
     static bool mouseEvent(TEvent& event, uint16_t mask);
     /// Ends the innermost modal group around the view.
@@ -157,8 +161,6 @@ private:
 
     /// `overdrawn` tells that the canvas no longer holds the view's last picture.
     virtual void paint(const Canvas& target, bool overdrawn);
-    void dragByMouse(TEvent& event, uint8_t mode, const TRect& limits, TPoint minSize, TPoint maxSize);
-    void dragByKeys(uint8_t mode, const TRect& limits, TPoint minSize, TPoint maxSize);
 
     const Canvas* canvas = nullptr; ///< Set while draw() runs.
     uint64_t serial = 0;            ///< Rises with every insertion into the owner.

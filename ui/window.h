@@ -52,6 +52,8 @@ public:
 
 private:
     bool obey(TEvent& event);
+    /// The nearest bounds that keep the size limits and lie on the desktop.
+    TRect fitted(const TRect& bounds) const;
 
     std::string title;
     TRect zoomRect;
