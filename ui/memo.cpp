@@ -22,7 +22,14 @@ TMemo::TMemo(const TRect& bounds, TScrollBar* horizontalBar, TScrollBar* vertica
 
 void TMemo::setText(std::string_view newText)
 {
-    buffer.assign(newText);
+    std::string converted;
+    converted.reserve(newText.size());
+    for (char previous = 0; char character : newText) {
+        if (character != '\n' || previous != '\r')
+            converted += character == '\n' ? '\r' : character;
+        previous = character;
+    }
+    buffer.assign(converted);
     followCaret();
 }
 

@@ -10,7 +10,7 @@ public:
     TMemo(const TRect& bounds, TScrollBar* horizontalBar, TScrollBar* verticalBar, int capacity);
 
     const std::string& text() const { return buffer.text(); }
-    /// Cuts the text to the capacity, and shows its start.
+    /// Turns every kind of line end into CR, cuts the text to the capacity, and shows its start.
     void setText(std::string_view newText);
 
     void draw() override;
