@@ -6,15 +6,29 @@
 #include <optional>
 #include <string>
 
+/// The body of a reply that points elsewhere is dropped.
 HTConverter HTMIMEConvert;
+
+/// The representation that a header announces for its body: plain text when it names none, and "www/unknown"
+/// when it names one of the program's internal types.
+HTFormat announcedFormat(std::string_view header);
 
 /// The status of the HTTP reply that is being read; 0 before its status line.
 inline int HTHTTPStatus = 0;
+
+/// The first digit of a status.
+enum class StatusClass { Success = 2, Redirection = 3, ClientError = 4, ServerError = 5 };
+
+inline StatusClass replyClass()
+{
+    return static_cast<StatusClass>(HTHTTPStatus / 100);
+}
 
 /// Where a 3xx reply points. The window follows it and clears it.
 inline std::optional<std::string> HTRedirectLocation;
 /// Redirections in a row; the window resets it.
 inline int HTRedirectCount = 0;
+constexpr int maxRedirections = 6;
 
 /// Reasons not to reuse the document.
 namespace CacheFlag {

@@ -1,0 +1,193 @@
+#include "net/http_request.h"
+
+#include "WWW/access.h"
+#include "base/messages.h"
+#include "base/request.h"
+#include "base/run_state.h"
+#include "base/settings.h"
+#include "base/text.h"
+#include "net/cookie_record.h"
+#include "net/cookies.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t maxHostLength = 200;
+constexpr int ftpPort = 21;
+
+bool endsAWord(char c)
+{
+    return isBlank(c) || isControl(c);
+}
+
+int defaultPortOf(std::string_view scheme)
+{
+    return scheme == "https" ? httpsPort : scheme == "ftp" ? ftpPort : httpPort;
+}
+
+/// Collects a request, which may be larger than any one allocation, and sends it a piece at a time.
+class RequestWriter {
+public:
+    explicit RequestWriter(const ByteSink& destination) : sink(destination) { piece.reserve(pieceSize); }
+
+    RequestWriter& add(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            if (piece.size() == pieceSize)
+                flush();
+            const std::string_view part = bytes.substr(0, pieceSize - piece.size());
+            piece += part;
+            bytes.remove_prefix(part.size());
+        }
+        return *this;
+    }
+
+    RequestWriter& addAddress(std::string_view address)
+    {
+        writeEscaped(address, "", [this](std::string_view bytes) { add(bytes); });
+        return *this;
+    }
+
+    RequestWriter& addLine(std::string_view text) { return add(text).add(lineEnd); }
+
+    /// Whether everything so far has been sent.
+    bool flush()
+    {
+        good = good && sink(piece);
+        piece.clear();
+        return good;
+    }
+
+private:
+    static constexpr size_t pieceSize = 16384;
+
+    const ByteSink& sink;
+    std::string piece;
+    bool good = true;
+};
+
+void addRequestLine(RequestWriter& out, const HTTPRequest& request)
+{
+    const RequestAddress& document = request.document;
+    out.add(postFlag ? "POST " : "GET ");
+    if (HTUsingProxy) {
+        const HostPart server = document.server();
+        out.addAddress(document.scheme()).add("://");
+        // Only for FTP does the proxy log in on our behalf.
+        if (document.scheme() == "ftp" && !server.userInfo.empty())
+            out.addAddress(server.userInfo).add("@");
+        out.addAddress(server.hostAndPort);
+    }
+    out.addAddress(document.path()).addLine(request.withVersion ? " HTTP/1.0" : "");
+}
+
+void addHost(RequestWriter& out, const RequestAddress& document)
+{
+    const int port = document.server().port;
+    out.add("Host: ").add(document.host()).addLine(port != 0 ? formatted(":%d", port) : "");
+}
+
+void addUserAgent(RequestWriter& out)
+{
+    if (std::exchange(compatUserAgent, false))
+        out.addLine("User-Agent: Mozilla/3.0b (compatible; Quor-v-e-l)");
+    else
+        out.addLine(formatted("User-Agent: %s/%s  qvlnet/%s", agentName.c_str(), agentVersion.c_str(),
+                              HTLibraryVersion));
+}
+
+void addReferer(RequestWriter& out)
+{
+    if (!(refmode & Mode::AnyState) || !refererString)
+        return;
+    const std::string referer = displayableAddress(*refererString);
+    out.add("Referer: ").addAddress(referer).add(lineEnd);
+    if (refmode & Mode::RefererAudit)
+        capfprtf(stdout, Message::Audit, " Referer: ", referer);
+}
+
+void addCookies(RequestWriter& out, bool secure)
+{
+    const std::string line = ckheader(!secure);
+    out.add(line);
+    if (!line.empty() && (cookiemode & Mode::Monitoring))
+        capfprtf(stdout, Message::Audit, "", withoutTrailingBlanks(line));
+}
+
+} // namespace
+
+RequestAddress::RequestAddress(std::string_view address)
+    : access(resolveAddress(address, "", Parse::Access)),
+      hostPart(resolveAddress(address, "", Parse::Host | Parse::KeepDefaultPort)),
+      absolutePath(resolveAddress(address, "", Parse::Path | Parse::Punctuation))
+{
+}
+
+bool RequestAddress::hasUsableHost() const
+{
+    const std::string_view written = server().hostAndPort;
+    return !host().empty() && absolutePath && std::none_of(written.begin(), written.end(), endsAWord);
+}
+
+std::string_view RequestAddress::host() const
+{
+    return server().host.substr(0, maxHostLength);
+}
+
+std::string RequestAddress::directory() const
+{
+    const std::string_view file = beforeFirst(path(), '?');
+    // No cookie has a longer path than a record can hold.
+    const std::string_view written = file.substr(0, std::min(file.rfind('/') + 1, maxCookieRecordLength));
+    std::string sent;
+    writeEscaped(written, "", [&](std::string_view bytes) { sent += bytes; });
+    return sent;
+}
+
+Origin RequestAddress::origin() const
+{
+    const int port = server().port;
+    return {std::string(scheme()), std::string(host()), port > 0 ? port : defaultPortOf(scheme())};
+}
+
+std::string_view RequestAddress::documentName() const
+{
+    const std::string_view name = afterFirst(beforeFirst(path(), '?'), '/');
+    return name.empty() ? "*" : name;
+}
+
+bool sendRequest(const HTTPRequest& request, const ByteSink& sink)
+{
+    RequestWriter out(sink);
+    addRequestLine(out, request);
+    addHost(out, request.document);
+    out.addLine("Accept: image/gif, image/jpeg, */*").addLine("Accept-Language: en");
+    addUserAgent(out);
+    addReferer(out);
+    addCookies(out, request.secure);
+    if (!request.authorization.empty())
+        out.addLine(request.authorization);
+    if (postFlag) {
+        out.addLine("Content-Type: application/x-www-form-urlencoded");
+        out.addLine(formatted("Content-Length: %zu", postBody.size()));
+    }
+    out.add(lineEnd);
+    if (postFlag)
+        out.add(postBody);
+    return out.flush();
+}
+
+void writeEscaped(std::string_view address, std::string_view alsoEscaped,
+                  const std::function<void(std::string_view)>& write)
+{
+    const auto isEscaped = [&](char c) { return endsAWord(c) || alsoEscaped.find(c) != alsoEscaped.npos; };
+    for (auto start = address.begin();;) {
+        const auto end = std::find_if(start, address.end(), isEscaped);
+        write({start, end});
+        if (end == address.end())
+            return;
+        write(formatted("%%%02X", static_cast<unsigned char>(*end)));
+        start = end + 1;
+    }
+}
