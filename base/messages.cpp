@@ -13,7 +13,6 @@ namespace {
 
 constexpr size_t numberedOutputSize = 512;
 constexpr size_t formattedOutputSize = 1024;
-constexpr size_t libraryReportWidth = 80;
 
 bool isStandard(FILE* stream)
 {
@@ -58,10 +57,10 @@ private:
     size_t length = 0;
 };
 
-void report(const char* before, std::string_view text, const char* after)
+void report(const char* before, std::string_view text, size_t width, const char* after)
 {
-    const int width = static_cast<int>(std::min(text.size(), libraryReportWidth));
-    cap_fprintf(stderr, "%s%.*s%s", before, width, text.empty() ? "" : text.data(), after);
+    const int shown = static_cast<int>(std::min(text.size(), width));
+    cap_fprintf(stderr, "%s%.*s%s", before, shown, text.empty() ? "" : text.data(), after);
 }
 
 } // namespace
@@ -138,12 +137,12 @@ void outhex(uint8_t byte)
     cap_fprintf(stderr, "%02X", byte);
 }
 
-void HTAlert(std::string_view text)
+void HTAlert(std::string_view text, size_t width)
 {
-    report("WWW Alert:  ", text, "\n");
+    report("WWW Alert:  ", text, width, "\n");
 }
 
 void HTProgress(std::string_view text)
 {
-    report("WWW:  ", text, " . . .\n");
+    report("WWW:  ", text, libraryReportWidth, " . . .\n");
 }

@@ -36,6 +36,7 @@ void capture_text(std::string_view text);
 void outs(const char* text);
 void outhex(uint8_t byte);
 
-/// Reports of the protocol library; the first 80 characters are shown.
-void HTAlert(std::string_view text);
+/// Reports of the protocol library, of which the first `width` characters are shown.
+constexpr size_t libraryReportWidth = 80;
+void HTAlert(std::string_view text, size_t width = libraryReportWidth);
 void HTProgress(std::string_view text);

@@ -11,7 +11,9 @@ from pathlib import Path
 
 import pytest
 
+from certificates import Authority
 from harness import Browser
+from web_server import WebServer
 
 CLONE_NEWUSER = 0x10000000
 CLONE_NEWNET = 0x40000000
@@ -52,3 +54,15 @@ def start(tmp_path):
             return browser.settle() if wait else browser
 
         yield start_browser
+
+
+@pytest.fixture(scope="session")
+def authority(tmp_path_factory):
+    return Authority(tmp_path_factory.mktemp("authority"))
+
+
+@pytest.fixture
+def serve():
+    """Starts a web server with the arguments of WebServer. Every one is stopped after the test."""
+    with contextlib.ExitStack() as servers:
+        yield lambda *arguments, **options: servers.enter_context(WebServer(*arguments, **options))
