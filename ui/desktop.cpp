@@ -23,11 +23,12 @@ int divide(int low, int high, int index, int count)
     return low + (high - low) * index / count;
 }
 
-/// Tiles fill columns, as few as give a square, since text needs width more than height.
+/// Tiles fill columns, as few as will do, since text needs width more than height.
 std::vector<TRect> tiles(const TRect& area, int count)
 {
+    const int mostRows = std::max(area.height() / smallestWindow.y, 1);
     int columns = 1;
-    while ((columns + 1) * (columns + 1) <= count)
+    while ((columns + 1) * (columns + 1) <= count || columns * mostRows < count)
         ++columns;
     std::vector<TRect> places;
     for (int column = 0; column < columns; ++column) {

@@ -58,8 +58,6 @@ void TGroup::paint(const Canvas& target, bool overdrawn)
 void TGroup::paintViews(const Canvas& target, bool all)
 {
     TRect painted;
-    // By index, since a draw() may restack the views. That makes the group stale, so the next pass puts it
-    // right.
     for (size_t index = 0; index < views.size(); ++index) {
         TView& view = *views[index];
         const TRect bounds = view.getBounds();
@@ -72,5 +70,8 @@ void TGroup::paintViews(const Canvas& target, bool all)
         if (hasShadow)
             castShadow(target, bounds, getColor(ColorRole::Shadow));
         painted = painted.united(covered);
+        // A draw() may raise a window. The next pass then paints the new order.
+        if (index >= views.size() || views[index] != &view)
+            drawView();
     }
 }

@@ -3,12 +3,6 @@
 #include "ui/frame.h"
 #include "ui/scroll_bar.h"
 
-namespace {
-
-constexpr TPoint smallestWindow{16, 6};
-
-} // namespace
-
 TWindow::TWindow(const TRect& bounds, std::string_view initialTitle, int windowNumber)
     : TGroup(bounds), number(windowNumber), title(initialTitle), zoomRect(bounds)
 {

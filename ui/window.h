@@ -15,6 +15,7 @@ constexpr uint8_t wfClose = 0x04;
 constexpr uint8_t wfZoom = 0x08;
 
 constexpr int wnNoNumber = 0;
+constexpr TPoint smallestWindow{16, 6};
 
 // TWindow::standardScrollBar()
 constexpr uint8_t sbHorizontal = 0x00;
