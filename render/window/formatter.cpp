@@ -1,0 +1,211 @@
+#include "render/window/formatter.h"
+
+#include "base/fatal.h"
+#include "base/memory.h"
+#include "base/messages.h"
+#include "base/prompts.h"
+#include "render/document/converters.h"
+#include "render/window/line_breaker.h"
+
+namespace {
+
+/// Items between two looks at the keyboard and at memory. Both are powers of two.
+constexpr unsigned textInterval = 1024;
+constexpr unsigned formInterval = 512;
+
+/// Formatting ends once this many blocks of the reserve have been given back.
+constexpr int reserveLimit = 5;
+
+class Formatter {
+public:
+    Formatter(HText& source, int width, Rendering& target)
+        : document(source), rendering(target), lines(target, width)
+    {
+    }
+
+    bool run();
+
+private:
+    bool putText(std::string_view text);
+    void obey(const Record& record);
+    bool countItem() { return (items++ & (interval - 1)) != 0 || mayGoOn(); }
+    bool mayGoOn() const;
+    bool hasRoom(size_t count);
+
+    TRegion* beginRegion(HTChildAnchor* anchor, ControlType type);
+    void endRegion();
+    void newForm(const HTChildAnchor* anchor);
+    void newCtrl(HTChildAnchor* anchor, const InputFields& fields);
+    void addOption(HTChildAnchor* option, bool selected);
+
+    HText& document;
+    Rendering& rendering;
+    LineBreaker lines;
+
+    unsigned items = 0;
+    unsigned interval = textInterval;
+    int leftOut = 0;
+
+    /// Innermost last. Null stands for the regions that were left out, whose ends still come.
+    PagedArray<TRegion*> openRegions;
+    TForm* currentForm = nullptr;
+    TCtrl* currentSelect = nullptr;
+};
+
+bool Formatter::run()
+{
+    HText_endAppend(&document);
+    RecordReader reader(document.records);
+    if (HTML_skippedItems != 0)
+        capfprtf(stderr, Message::ItemsLeftOut, std::exchange(HTML_skippedItems, 0));
+    reserveHighWater = reserveIsInUse() && !reserveBlocks[reserveLimit - 1] ? reserveLimit : 0;
+
+    for (Record record = reader.next(); record.kind != RecordKind::End; record = reader.next()) {
+        if (record.kind == RecordKind::Text) {
+            if (!putText(record.text))
+                break;
+        } else {
+            obey(record);
+            if (!countItem())
+                break;
+        }
+    }
+
+    lines.finish();
+    rendering.regions.finish(rendering.lineFile.recordOffset(rendering.lineFile.lineCount()));
+    if (leftOut > 0)
+        capfprtf(stderr, Message::ItemsLeftOut, leftOut);
+    if (items == 0)
+        capfprtf(stderr, Message::FileNotOpened, "HText image ", document.records.name());
+    return items > 0;
+}
+
+bool Formatter::putText(std::string_view text)
+{
+    for (char c : text) {
+        lines.putChar(c);
+        if (!countItem())
+            return false;
+    }
+    return true;
+}
+
+bool Formatter::mayGoOn() const
+{
+    // The first stretch is formatted however short memory is, so that there is something to show.
+    const bool outOfMemory = items > 1 && reserveHighWater >= reserveLimit;
+    if (outOfMemory || rendering.lineFile.lineCount() > maxLines) {
+        capfprtf(stderr, Message::FormattingCutShort);
+        return false;
+    }
+    return !poll_stop_key("format", "Formatting");
+}
+
+void Formatter::obey(const Record& record)
+{
+    switch (record.kind) {
+    case RecordKind::Style:
+        return lines.setStyle(record.style);
+    case RecordKind::Paragraph:
+        return lines.endParagraph();
+    case RecordKind::BeginAnchor:
+        beginRegion(record.anchor, ControlType::Link);
+        return;
+    case RecordKind::EndRegion:
+        return endRegion();
+    case RecordKind::BeginForm:
+        return newForm(record.anchor);
+    case RecordKind::Input:
+        return newCtrl(record.anchor, record.input);
+    case RecordKind::BeginSelect:
+        return newCtrl(nullptr, {.type = ControlType::Select});
+    case RecordKind::Option:
+    case RecordKind::SelectedOption:
+        return addOption(record.anchor, record.kind == RecordKind::SelectedOption);
+    case RecordKind::EndOptions:
+        // The region is the list's field alone, without any text that stood among the options.
+        if (currentSelect && !openRegions.empty() && openRegions.back() == currentSelect->region)
+            lines.markStart(*currentSelect->region);
+        return;
+    case RecordKind::ReadError:
+        capfprtf(stderr, Message::RecordReadFailed);
+        breakout("TURLView::FormatHTML", Fatal::ReadRecord);
+    default:
+        return;
+    }
+}
+
+/// Whether a list of that length may grow. The reserve would not last until the next look at memory.
+bool Formatter::hasRoom(size_t count)
+{
+    const bool room = count < maxRegions && reserveHighWater < reserveLimit;
+    leftOut += !room;
+    return room;
+}
+
+TRegion* Formatter::beginRegion(HTChildAnchor* anchor, ControlType type)
+{
+    currentSelect = nullptr;
+    TRegion* region = nullptr;
+    if (hasRoom(rendering.regions.count())) {
+        region = &rendering.regions.add({.anchor = anchor, .type = type});
+        lines.markStart(*region);
+    }
+    return openRegions.push_back(region);
+}
+
+void Formatter::endRegion()
+{
+    if (openRegions.empty())
+        return;
+    if (TRegion* const region = openRegions.back())
+        lines.markEnd(*region);
+    openRegions.pop_back();
+}
+
+void Formatter::newForm(const HTChildAnchor* anchor)
+{
+    interval = formInterval;
+    currentForm = nullptr;
+    if (hasRoom(rendering.forms.size()))
+        currentForm = &rendering.forms.push_back({anchor, document.code, Slice(rendering.controls)});
+}
+
+void Formatter::newCtrl(HTChildAnchor* anchor, const InputFields& fields)
+{
+    if (!currentForm) {
+        currentSelect = nullptr;
+        openRegions.push_back(nullptr);
+        return;
+    }
+    TRegion* const region = beginRegion(anchor, fields.type);
+    if (!region)
+        return;
+
+    TCtrl& control = currentForm->controls.append({currentForm, region, fields.type, fields.maxLength,
+                                                   fields.state, fields.state, Slice(rendering.options)});
+    region->control = &control;
+    currentForm->submitButtons += control.type == ControlType::Submit;
+    currentForm->textLines += control.isTextLine();
+    if (control.type == ControlType::Select)
+        currentSelect = &control;
+}
+
+void Formatter::addOption(HTChildAnchor* option, bool selected)
+{
+    if (!currentSelect || !option || !option->tag || !hasRoom(rendering.options.size()))
+        return;
+    // Until the form is reset, the current state counts the options that are marked.
+    if (selected && currentSelect->currentState++ == 0)
+        currentSelect->initialState = currentSelect->options.count();
+    currentSelect->options.append(option);
+    currentSelect->maxLength =
+        std::max(currentSelect->maxLength, static_cast<int>(option->tag.view().size()));
+}
+
+} // namespace
+
+bool FormatHTML(HText& document, int width, Rendering& rendering)
+{
+    return Formatter(document, width, rendering).run();
+}

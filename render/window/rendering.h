@@ -1,0 +1,16 @@
+/// What the formatter makes of a document for one width.
+#pragma once
+
+#include "render/window/form.h"
+#include "render/window/line_file.h"
+#include "render/window/region.h"
+
+/// Its parts point at one another, and at anchors that last as long as the document is locked.
+struct Rendering {
+    LineFile lineFile;
+    int widestLine = 0;
+    RegionList regions;
+    PagedArray<TForm> forms;
+    PagedArray<TCtrl> controls;
+    PagedArray<HTChildAnchor*> options;
+};

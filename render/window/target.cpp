@@ -1,0 +1,116 @@
+#include "render/window/target.h"
+
+#include "WWW/parse.h"
+#include "base/messages.h"
+#include "base/text.h"
+#include "platform/code_page.h"
+
+namespace {
+
+bool contributes(const TCtrl& control, const TCtrl& pressed)
+{
+    switch (control.type) {
+    case ControlType::Select:
+    case ControlType::Button:
+    case ControlType::Hidden:
+    case ControlType::Text:
+    case ControlType::Password:
+    case ControlType::TextArea:
+        return true;
+    case ControlType::Checkbox:
+    case ControlType::Radio:
+        return control.currentState != 0;
+    case ControlType::Submit:
+        return &control == &pressed;
+    default:
+        return false;
+    }
+}
+
+/// The form's names and values, escaped and joined; nothing when they take more than `room`.
+std::optional<std::string> encodedPairs(const TCtrl& pressed, size_t room)
+{
+    std::string pairs;
+    pairs.reserve(room);
+    for (const TCtrl& control : pressed.form->controls) {
+        const std::string name = contributes(control, pressed) ? control.address().name : "";
+        if (name.empty())
+            continue;
+        if (control.type == ControlType::Password)
+            notePasswordField(name);
+
+        const std::string value = control.submittedValue();
+        const std::string_view separator = pairs.empty() ? "" : "&";
+        const size_t needed = separator.size() + escapedLength(name, Escape::FormValue) + 1 +
+                              escapedLength(value, Escape::FormValue);
+        if (pairs.size() + needed > room)
+            return std::nullopt;
+        pairs += separator;
+        pairs += HTEscape(name, Escape::FormValue).view();
+        pairs += '=';
+        pairs += HTEscape(value, Escape::FormValue).view();
+    }
+    return pairs;
+}
+
+Target submission(const TCtrl& pressed)
+{
+    const std::string_view action = pressed.address().action;
+    const bool post = pressed.form->usesPost();
+    Target target{std::string(action), post ? Method::Post : Method::Get};
+
+    // The values of a GET take the place of the action's own query.
+    const std::string_view base = post ? action : beforeFirst(action, '?');
+    auto pairs = encodedPairs(pressed, maxAddressLength - std::min(base.size() + 1, maxAddressLength));
+    if (!pairs)
+        target.tooLong = true;
+    else if (post)
+        target.body = std::move(*pairs);
+    else if (!pairs->empty())
+        target.address = joined({base, "?", *pairs});
+    return target;
+}
+
+bool submits(const TCtrl& control)
+{
+    return control.type == ControlType::Submit || (control.isTextLine() && control.form->submitButtons == 0);
+}
+
+} // namespace
+
+std::string Target::displayable() const
+{
+    if (body.empty())
+        return displayableAddress(address);
+    return displayableAddress(joined({address, contains(address, "?") ? "&" : "?", body}));
+}
+
+bool Target::refuseIfTooLong() const
+{
+    if (tooLong)
+        HTAlert("The form holds too much to be submitted. Shorten its texts.");
+    return tooLong;
+}
+
+std::optional<Target> targetOf(const TRegion& region, bool closeQuote)
+{
+    const HTAnchor* const destination = region.anchor ? HTAnchor_followMainLink(region.anchor) : nullptr;
+    if (!destination)
+        return std::nullopt;
+    if (region.control && submits(*region.control))
+        return submission(*region.control);
+
+    std::string address = HTAnchor_address(destination);
+    if (!region.control)
+        return Target{std::move(address)};
+
+    const ControlAddress parts = region.control->address();
+    if (region.type == ControlType::Password)
+        address.resize(address.size() - parts.value.size());
+    return Target{joined({address, closeQuote && !parts.name.empty() ? "\"" : ""})};
+}
+
+std::string addressForScreen(std::string_view address)
+{
+    return fromHostText(displayableAddress(address));
+}

@@ -1,0 +1,128 @@
+#include "render/window/url_window.h"
+
+#include "WWW/parse.h"
+#include "base/memory.h"
+#include "base/messages.h"
+#include "base/request.h"
+#include "base/text.h"
+#include "render/window/dialog_parts.h"
+#include "render/window/hooks.h"
+#include "ui/static_text.h"
+
+namespace {
+
+constexpr uint16_t cmGoBackTo = cmOK;
+constexpr uint16_t cmGoAgain = cmYes;
+constexpr uint16_t cmPasteAddress = cmNo;
+
+bool isSameDocument(const TVisitedURL& a, const TVisitedURL& b)
+{
+    return beforeFirst(a.url, '#') == beforeFirst(b.url, '#') && a.posted.get() == b.posted.get();
+}
+
+} // namespace
+
+void TURLWindow::setReferer(const TVisitedURL& visit)
+{
+    refererString = displayableAddress(visit.referer ? *visit.referer : beforeLast(visit.url, '#'));
+}
+
+/// Removes the nth entry from the end.
+void TURLWindow::popHistory(int n)
+{
+    history.atRemove(history.getCount() - n);
+}
+
+void TURLWindow::copyHistory(const TURLWindow& source, Outcome ownLoad)
+{
+    TVisitedURL own = history.atRemove(0);
+    for (const TVisitedURL& visit : source.history) {
+        if (memoryIsVeryShort()) {
+            capfprtf(stderr, Message::HistoryNotCopied);
+            postDeferredClose();
+            ownLoad = Outcome::ErrorPage;
+            break;
+        }
+        history.insert(visit);
+    }
+    if (ownLoad != Outcome::Shown)
+        history.insert(std::move(own));
+}
+
+void TURLWindow::recordJump(const TVisitedURL& request)
+{
+    TVisitedURL& left = lastVisit();
+    left.position = request.position;
+    const std::string_view place = std::string_view(request.url).substr(beforeFirst(request.url, '#').size());
+    history.insert({joined({beforeFirst(left.url, '#'), place}), left.url, request.position, left.posted});
+    updateCommands(true);
+}
+
+/// Shows an earlier entry again, and forgets those behind it unless the window stayed as it was.
+void TURLWindow::goBackTo(int index)
+{
+    const TVisitedURL& earlier = history.at(index);
+    if (isSameDocument(earlier, lastVisit())) {
+        view->setPosition(earlier.position);
+        history.insert(earlier);
+    } else {
+        setReferer(earlier);
+        if (URLoader({earlier.url, earlier.position, earlier.posted}) == Outcome::SavedToFile)
+            return;
+    }
+
+    while (history.getCount() > index + 1)
+        popHistory(2);
+    // Forgetting the result of a POST frees it, and that message takes the focus.
+    makeFirst();
+    updateCommands(true);
+}
+
+void TURLWindow::reformat()
+{
+    // Whatever comes of the load, this width is not tried again.
+    view->formattedWidth = view->size.x;
+    setReferer(lastVisit());
+    const LoadRequest again{.address = view->getURL(),
+                            .position = view->position(),
+                            .posted = lastVisit().posted,
+                            .keepsFormValues = true};
+    if (URLoader(again) != Outcome::SavedToFile)
+        popHistory(2);
+    updateCommands(true);
+}
+
+/// Runs the Go To dialog and does what was chosen; false when that was nothing.
+bool TURLWindow::goTo()
+{
+    constexpr int height = 12;
+    constexpr int margins = 7;
+    TListBoxH::List addresses;
+    int listWidth = 4;
+    for (const TVisitedURL& visit : history) {
+        std::string shown = addressForScreen(visit.url).substr(0, maxClipLength);
+        listWidth = std::max(listWidth, static_cast<int>(shown.size()) + 1);
+        addresses.insert(std::move(shown));
+    }
+
+    TDialog dialog(dialogStrip(height, screenRowOf(*this) > height + 2), "Go To");
+    const int excess = std::max(listWidth + margins - dialog.size.x, 0);
+    TListBoxH* const list = addList(dialog, {2, 2, dialog.size.x - 3, 8}, excess, std::move(addresses));
+    list->focusAndDraw(history.getCount() - 1);
+    dialog.emplace<TLabel>({2, 1, 20, 2}, "Visited URL(s)", list);
+    addButtons(
+        dialog, {6, 10}, 18,
+        {{"Go ~B~ack", cmGoBackTo}, {"Go ~A~gain", cmGoAgain}, {"~P~aste", cmPasteAddress}, cancelButton});
+
+    const uint16_t command = runModal(dialog);
+    const TVisitedURL& chosen = history.at(list->focused);
+    if (command == cmGoBackTo && &chosen != &lastVisit()) {
+        goBackTo(list->focused);
+    } else if (command == cmGoAgain) {
+        setReferer(chosen);
+        requestWindow(chosen.url);
+    } else if (command == cmPasteAddress) {
+        addToClipboard(addressForScreen(chosen.url));
+    }
+    return command != cmCancel;
+}
