@@ -89,9 +89,8 @@ std::optional<std::string_view> cfg_ethaddr(std::string_view text, EthernetAddre
 
 void setAddressOfInterface(std::string_view value)
 {
-    EthernetAddress interface {
-    };
-    if (const auto address = cfg_ethaddr(value, interface); address && interface == ownEthernetAddress)
+    EthernetAddress hardware{};
+    if (const auto address = cfg_ethaddr(value, hardware); address && hardware == ownEthernetAddress)
         my_ip_addr = inet_addr(*address);
 }
 

@@ -2,17 +2,15 @@
 /// skips the keys of the other. A number that could only do harm is ignored or brought into range.
 #pragma once
 
+#include "platform/packet_driver.h"
 #include "stack/stack.h"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace stack {
-
-using EthernetAddress = std::array<uint8_t, 6>;
 
 constexpr Address broadcastAddress = 0xFFFFFFFF;
 constexpr size_t maxServers = 10;

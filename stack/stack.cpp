@@ -48,7 +48,8 @@ Road& road()
 
 void sock_init()
 {
-    currentRoad = &hostRoad();
+    const char* device = std::getenv("QUORVEL_PKTDRV");
+    currentRoad = device && *device ? &packetRoad(device) : &hostRoad();
     currentRoad->configure(tcp_config() == 0);
 }
 

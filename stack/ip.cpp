@@ -1,0 +1,46 @@
+#include "stack/ip.h"
+
+#include <lwip/inet_chksum.h>
+#include <lwip/netif.h>
+#include <lwip/prot/ip4.h>
+
+namespace stack {
+
+Pbuf copyToPbuf(Bytes bytes, pbuf_layer layer)
+{
+    const auto size = static_cast<u16_t>(bytes.size());
+    Pbuf buffer(pbuf_alloc(layer, size, PBUF_RAM));
+    if (buffer)
+        pbuf_take(buffer.get(), bytes.data(), size);
+    return buffer;
+}
+
+ip_addr_t toLwip(Address address)
+{
+    return IPADDR4_INIT(htonl(address));
+}
+
+Address fromLwip(const ip4_addr_t& address)
+{
+    return ntohl(address.addr);
+}
+
+bool loopsBack(Address address)
+{
+    return address == 0 || address >> 24 == IP_LOOPBACKNET ||
+           (netif_default && address == fromLwip(*netif_ip4_addr(netif_default)));
+}
+
+Bytes soundPacket(Bytes bytes)
+{
+    if (bytes.size() < IP_HLEN || bytes[0] >> 4 != 4)
+        return {};
+    const auto headerLength = static_cast<u16_t>((bytes[0] & 0x0F) * 4);
+    const size_t length = read16(bytes, offsetof(ip_hdr, _len));
+    if (headerLength < IP_HLEN || length < headerLength || length > bytes.size() ||
+        inet_chksum(bytes.data(), headerLength) != 0 || loopsBack(read32(bytes, offsetof(ip_hdr, src))))
+        return {};
+    return bytes.first(length);
+}
+
+} // namespace stack
