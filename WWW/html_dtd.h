@@ -14,7 +14,26 @@ enum HTMLElement {
 };
 
 enum AnchorAttribute { HTML_A_HREF, HTML_A_NAME, HTML_A_REL, HTML_A_REV, HTML_A_TITLE, HTML_A_TYPE, HTML_A_URN };
+enum AreaAttribute { HTML_AREA_ALT, HTML_AREA_HREF };
+enum BaseAttribute { HTML_BASE_HREF, HTML_BASE_TARGET };
+enum BlockAttribute { HTML_BLOCK_ALIGN }; ///< DIV and P
+enum FormAttribute { HTML_FORM_ACTION, HTML_FORM_ENCTYPE, HTML_FORM_METHOD };
+enum FrameAttribute { HTML_FRAME_NAME, HTML_FRAME_SRC }; ///< Also IFRAME, ILAYER and LAYER
+enum ImageAttribute { HTML_IMG_ALIGN, HTML_IMG_ALT, HTML_IMG_ISMAP, HTML_IMG_SRC }; ///< Also BGSOUND, EMBED, IMAGE
+enum IndexAttribute { HTML_ISINDEX_ACTION };
+enum InputAttribute {
+    HTML_INPUT_ALT, HTML_INPUT_CHECKED, HTML_INPUT_MAXLENGTH, HTML_INPUT_NAME, HTML_INPUT_SIZE,
+    HTML_INPUT_SRC, HTML_INPUT_TYPE, HTML_INPUT_VALUE,
+};
+enum ListAttribute { HTML_LIST_COMPACT };
+enum MetaAttribute { HTML_META_CONTENT, HTML_META_HTTP_EQUIV, HTML_META_NAME };
+enum OptionAttribute { HTML_OPTION_LABEL, HTML_OPTION_SELECTED, HTML_OPTION_VALUE };
+enum SelectAttribute { HTML_SELECT_MULTIPLE, HTML_SELECT_NAME, HTML_SELECT_SIZE };
+enum TextAreaAttribute { HTML_TEXTAREA_COLS, HTML_TEXTAREA_NAME, HTML_TEXTAREA_ROWS };
 // clang-format on
+
+struct SGML_dtd;
+extern const SGML_dtd HTML_dtd;
 
 /// A blank that is never collapsed and never breaks a line, in the text given to a structured stream.
 constexpr char nonBreakingSpace = '\xA0';

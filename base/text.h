@@ -34,6 +34,10 @@ constexpr bool isAscii(char c)
 {
     return static_cast<unsigned char>(c) < 0x80;
 }
+constexpr bool isUtf8Continuation(char c)
+{
+    return (c & 0xC0) == 0x80;
+}
 constexpr bool isControl(char c)
 {
     return static_cast<unsigned char>(c) < ' ' || c == '\x7F';

@@ -34,3 +34,6 @@ std::string toScreenLines(std::string_view text, DocumentCode code);
 /// What the user typed, for the server. CR, LF and tabs stay; a character that the document's code lacks
 /// becomes a number reference.
 std::string fromScreenText(std::string_view screenText, DocumentCode code);
+
+/// Appends a character in the document's code; false when that lacks it.
+bool appendInCode(std::string& text, char32_t codePoint, DocumentCode code);

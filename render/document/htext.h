@@ -17,7 +17,8 @@ struct HText {
     explicit HText(HTParentAnchor* owner) : anchor(owner) {}
 
     ParentRef anchor;
-    int lockCount = 0; ///< Kept by DocumentLock.
+    std::string shownAddress; ///< Ready for the report of its end, which may come when no memory is left.
+    int lockCount = 0;        ///< Kept by DocumentLock.
     RecordFile records;
     bool isNew = true; ///< Being loaded. The view that shows it clears this, or calls HText_abandon().
     HTChildAnchor* openForm = nullptr;

@@ -7,6 +7,7 @@
 
 #include "WWW/anchor.h"
 #include "base/fatal.h"
+#include "base/temp_name.h"
 #include "platform/files.h"
 #include "render/document/style.h"
 #include "ui/paged_array.h"
@@ -16,8 +17,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class TTempName;
 
 /// The letter of each record, and what follows it.
 enum class RecordKind : char {
@@ -77,11 +76,8 @@ struct Record {
 class RecordFile {
 public:
     RecordFile();
-    ~RecordFile();
-    RecordFile(const RecordFile&) = delete;
-    RecordFile& operator=(const RecordFile&) = delete;
 
-    std::string name() const;
+    const std::string& name() const { return tempName.name(); }
     bool isOpen() const { return buffer != nullptr; }
 
     /// Takes text in the local code (see char_map.h).
@@ -109,8 +105,9 @@ private:
     void putNumber(uint32_t number, const Writer& writer);
     uint32_t indexOf(HTChildAnchor* anchor);
     void flush(const Writer& writer);
+    [[noreturn]] void fail(const Writer& writer) const;
 
-    std::unique_ptr<TTempName> tempName;
+    TTempName tempName;
     File file;
     std::unique_ptr<char[]> buffer;
     size_t used = 0;
@@ -135,7 +132,6 @@ private:
     Record takeRecord(RecordKind kind);
     uint32_t takeNumber();
     HTChildAnchor* takeAnchor();
-    Record ending() const;
 
     const RecordFile& records;
     File file;
