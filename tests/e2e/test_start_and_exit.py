@@ -1,0 +1,131 @@
+"""Switches, the configuration file, temporary files, and the ways in which the program ends."""
+
+import re
+import signal
+from pathlib import Path
+
+import pytest
+
+
+@pytest.fixture
+def page(tmp_path):
+    path = tmp_path / "page.html"
+    path.write_text("<p>The page's text")
+    return path
+
+
+@pytest.mark.parametrize("switch, reports, counters", [("/B", False, []), ("/u", True, ["0"])])
+def test_the_quiet_switches_take_gadgets_and_messages_away(start, switch, reports, counters):
+    browser = start(switch)
+    assert "Messages" not in browser.text and ":" not in browser.lines[0]
+    assert re.findall(r"\d+", browser.lines[-1]) == counters
+    browser.press("F9", "Alt-M")
+    assert ("Messages" in browser.text) == ("home=" in browser.text) == reports
+
+
+def test_usage_and_unknown_switches_do_not_stop_the_start(start):
+    browser = start("/?", "/Zoo")
+    assert set(re.findall(r"\[/(.)", browser.text)) == set("PTSLVHNBU?")
+    assert "/Zoo is neither" in browser.text
+
+
+def test_the_password_leaves_the_process_list(start):
+    browser = start("/Sc2VjcmV0", "/B")
+    arguments = Path(f"/proc/{browser.process.pid}/cmdline").read_bytes()
+    assert b"/B" in arguments and b"c2Vj" not in arguments
+
+
+def test_switches_override_the_file(start):
+    for switches, rows in [([], 50), (["/VLOW"], 25)]:
+        assert len(start(*switches, config={"textmode": "high"}, grants_size=True).lines) == rows
+
+
+def test_the_home_page_opens_unless_something_else_does(start, tmp_path, page):
+    (tmp_path / "home.html").write_text("<p>Sweet home")
+    config = {"home": (tmp_path / "home.html").as_uri()}
+    assert "Sweet home" in start(config=config).text
+
+    for argument in [page, "/HOFF", "mailto:"]:
+        browser = start(argument, config=config)
+        assert "Sweet home" not in browser.text and ("The page's text" in browser.text) == (argument == page)
+    browser.press("F9")
+    assert "Sweet home" in browser.text
+
+
+def test_open_local_and_the_hotlist_open_files(start, page):
+    browser = start(config={"hotlistfile": page})
+    browser.press("Shift-F3")
+    browser.type("page.html\r")
+    assert "The page's text" in browser.text
+    page.write_text("<p>Read afresh")
+    browser.press("F1")
+    assert "Read afresh" in browser.text
+
+
+def test_the_first_configuration_file_found_serves(start, tmp_path):
+    def referer_mode(*switches):
+        browser = start(*switches)
+        browser.press("Alt-O", "r")
+        return re.search(r"\(refmode\) is (.*?)\.", browser.text)[1]
+
+    assert "QUORVEL.CFG" not in start().text
+    assert referer_mode() == "Disabled"
+    (tmp_path / "home/.config/quorvel/QUORVEL.CFG").write_bytes(b"refmode=ON\r\n")
+    assert referer_mode() == "Enabled and ON"
+    (tmp_path / "QUORVEL.CFG").write_text("refmode=ENABLE")
+    assert referer_mode() == "Enabled but OFF"
+    assert referer_mode("/Phome/.config/quorvel") == "Enabled and ON"
+    assert "Cannot open the configuration file nowhere/QUORVEL.CFG" in start("/Pnowhere").text
+
+
+def test_stale_files_go_but_those_of_a_running_copy_stay(start, tmp_path, page):
+    directory = tmp_path / "temp/mine"
+    directory.mkdir(parents=True)
+    stale = directory / "QVL00000.$$$"
+    stale.touch()
+    first = start(page, "/Ttemp\\mine")
+    files = first.temporary_files()
+    assert files and stale not in files and {path.parent for path in files} == {directory}
+
+    second = start(config={"tempdir": directory})
+    assert "Another copy" in second.text
+    assert second.exit() == 0
+    assert first.temporary_files() == files
+
+
+def test_an_unusable_tempdir_gives_way_to_a_private_one(start, page):
+    browser = start(page, "/Tnowhere")
+    assert {(path.parent.stat().st_mode & 0o777, path.stat().st_mode & 0o777) for path in browser.temporary_files()} == {(0o700, 0o600)}
+    browser.press("Alt-M")
+    assert "tempdir is unusable" in browser.text
+
+
+@pytest.mark.parametrize("debugen", ["OFF", "ON"])
+def test_exit_leaves_nothing_behind(start, page, debugen):
+    browser = start(page, page, config={"debugen": debugen})
+    assert browser.temporary_files()
+    browser.click("File")
+    browser.click("Exit")
+    assert browser.wait_for_exit() == 0
+    assert (browser.temporary_files(), browser.stderr) == ([], "")
+    assert browser.terminal_settings() == browser.first_terminal_settings
+
+
+def test_a_request_to_end_removes_the_temporary_files(start, page):
+    browser = start(page)
+    browser.press("F3")
+    assert browser.temporary_files()
+    browser.process.terminate()
+    assert browser.wait_for_exit() == 128 + signal.SIGTERM
+    assert browser.temporary_files() == []
+
+
+def test_a_fatal_stop_shows_its_line_then_cleans_up_and_repeats_it(start, page):
+    line = "quorvel:  breakout( ) called from:  URLoader( )."
+    browser = start(page, "missing.html", config={"errorhtml": "gone.html"}, wait=False)
+    assert browser.wait_for_exit() == 83
+    assert browser.stderr == line + "  Program terminating . . .\n"
+    assert browser.temporary_files() == []
+    assert browser.terminal_settings() == browser.first_terminal_settings
+
+    start("missing.html", env={"QUORVEL_PAUSE_PERCENT": None}, wait=False).wait_for(line)
