@@ -1,9 +1,9 @@
 """Runs the real program on a pseudo-terminal, and works it as a user would.
 
-    def test_about_names_the_program(start):
+    def test_the_file_menu_opens_an_address(start):
         browser = start("page.html", config={"mailaddr": "me@example.test"})
-        browser.press("Alt-H", "a")
-        browser.wait_for("Quorvel")
+        browser.press("Alt-F", "o")
+        browser.wait_for("Open URL")
 
 press(), type() and the mouse wait until the program is idle, before and after, because a load swallows input.
 While a load or a child program is meant to be running, use send(). Columns and rows count from 0.

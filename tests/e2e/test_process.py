@@ -1,0 +1,82 @@
+"""The process: how it starts without a terminal, and what every way of ending leaves behind."""
+
+import os
+import signal
+import subprocess
+
+import pytest
+
+from emulator import ALTERNATE_SCREEN, MOUSE_REPORTS
+from harness import PROGRAM, SANITIZED
+
+
+@pytest.fixture
+def reading(start, tmp_path):
+    """A browser that shows a page, and so has temporary files."""
+    (tmp_path / "page.html").write_text("<p>Some words.")
+    browser = start("page.html")
+    assert browser.temporary_files()
+    assert {ALTERNATE_SCREEN, MOUSE_REPORTS} <= browser.screen.private_modes
+    return browser
+
+
+def assert_left_in_order(browser):
+    assert browser.terminal_settings() == browser.first_terminal_settings
+    assert not {ALTERNATE_SCREEN, MOUSE_REPORTS} & browser.screen.private_modes
+    assert browser.cursor is not None
+    assert browser.temporary_files() == []
+
+
+def test_without_a_terminal_there_is_one_line_and_a_failure():
+    result = subprocess.run([PROGRAM], stdin=subprocess.DEVNULL, capture_output=True, text=True, check=False)
+    assert (result.returncode, result.stdout, result.stderr.count("\n")) == (1, "", 1)
+    assert "terminal" in result.stderr
+
+
+@pytest.mark.parametrize("term", ["dumb", "no-such-terminal", None])
+def test_a_terminal_that_cannot_serve_is_refused(start, term):
+    browser = start(env={"TERM": term})
+    assert browser.wait_for_exit() == 1
+    assert "TERM" in browser.stderr
+    assert_left_in_order(browser)
+
+
+def test_exit_leaves_everything_in_order(reading):
+    assert reading.exit() == 0
+    assert reading.stderr == ""
+    assert_left_in_order(reading)
+
+
+@pytest.mark.parametrize("number, keys", [(signal.SIGTERM, []), (signal.SIGHUP, ["F3"])])
+def test_a_signal_leaves_everything_in_order(reading, number, keys):
+    reading.press(*keys)
+    reading.process.send_signal(number)
+    assert reading.wait_for_exit() == 128 + number
+    assert_left_in_order(reading)
+
+
+def test_a_signal_during_the_shell_ends_the_shell_too(reading):
+    reading.press("Ctrl-F10", wait=False)
+    reading.wait_for(lambda: reading.terminal_settings() == reading.first_terminal_settings, "the shell")
+    reading.send("trap '' HUP; stty -echo; echo $$ >shell.pid; echo is $((6 * 7))\n")
+    reading.wait_for("is 42")
+    reading.process.terminate()
+    assert reading.wait_for_exit() == 128 + signal.SIGTERM
+    assert_left_in_order(reading)
+    with pytest.raises(ProcessLookupError):
+        os.kill(int((reading.directory / "shell.pid").read_text()), 0)
+
+
+def test_a_vanished_terminal_ends_the_program(reading):
+    reading.hang_up()
+    assert reading.wait_for_exit() == 128 + signal.SIGHUP
+    assert reading.temporary_files() == []
+
+
+@pytest.mark.skipif(SANITIZED, reason="the sanitizers bring their own heap")
+def test_a_full_heap_is_a_fatal_stop_whose_line_outlives_the_screen(start, tmp_path):
+    (tmp_path / "page.html").write_text("<p>Some words.")
+    browser = start("page.html", env={"QUORVEL_HEAP_KIB": 384})
+    assert browser.wait_for_exit() == 111
+    assert browser.stderr.count("Program terminating") == 1
+    assert_left_in_order(browser)
