@@ -175,6 +175,8 @@ Decoded decodeSequence(std::string_view bytes, int modifiers, uint8_t& buttons)
         return {length, mouseChange(numbersIn(parameters.substr(1)), *end == 'm', buttons)};
     if (!bracket && keypadLetters.find(*end) != keypadLetters.npos)
         return {length, key(characterKey(keypadCharacters[keypadLetters.find(*end)]))};
+    if (!bracket && parameters.size() == 1) // The modifiers alone, without the number before them.
+        return {length, keyOfSequence("1;" + std::string(parameters), *end, modifiers)};
     return {length, keyOfSequence(parameters, *end, modifiers)};
 }
 

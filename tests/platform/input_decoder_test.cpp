@@ -60,7 +60,7 @@ TEST(InputDecoder, KeysCarryThePcCodesOnEveryTerminal)
         {"\33[2~\33[3~\33[5~\33[6;5~", {kbIns, kbDel, kbPgUp, kbCtrlPgDn}},
         {"\33OP\33OS\33[15~\33[17~\33[21~", {kbF1, kbF4, kbF5, kbF6, kbF10}},
         {"\33[[A\33[[E\33[13~", {kbF1, kbF5, kbF3}},
-        {"\33[1;2R\33O1;2R\33[28~", {kbShiftF3, kbShiftF3, kbShiftF3}},
+        {"\33[1;2R\33O2R\33[28~", {kbShiftF3, kbShiftF3, kbShiftF3}},
         {"\33[21;5~\33[21^", {kbCtrlF10, kbCtrlF10}},
         {"\33[1;3R\33[15;3~\33\33OS\33\33[[C", {kbAltF3, kbAltF5, kbAltF4, kbAltF3}},
         {"\33[Z\33\t", {kbShiftTab, kbShiftTab}},
