@@ -79,6 +79,20 @@ SCREEN* startCurses(ScreenSize size)
     return session;
 }
 
+/// ncurses does not survive running out of memory halfway through a resize, so the room is tried out first:
+/// for its two screens, and for the one that it is copying.
+bool hasRoomToResize(ScreenSize wanted)
+{
+    constexpr int copies = 3;
+    std::array<void*, copies * CursesScreen::largest.rows> rows{};
+    const auto needed = std::span(rows).first(copies * std::max(wanted.rows, LINES));
+    for (void*& row : needed)
+        row = std::malloc(std::max(wanted.columns, COLS) * sizeof(cchar_t));
+    const bool enough = std::ranges::count(needed, nullptr) == 0;
+    std::ranges::for_each(needed, std::free);
+    return enough;
+}
+
 } // namespace
 
 ScreenSize reportedTerminalSize()
@@ -119,10 +133,17 @@ CursesScreen::~CursesScreen()
 void CursesScreen::fitToTerminal()
 {
     const ScreenSize wanted = wantedSize();
-    resize_term(wanted.rows, wanted.columns);
+    if (wanted != ScreenSize{COLS, LINES} && hasRoomToResize(wanted))
+        resize_term(wanted.rows, wanted.columns);
     wresize(stdscr, 1, 1);
-    extent = {getmaxx(newscr), getmaxy(newscr)};
+    extent = {COLS, LINES};
+
+    // The second update makes ncurses allocate its tables for scrolling. Left to a time when the heap is
+    // full, it would go on without them and garble the screen.
+    werase(newscr);
     clearok(curscr, true);
+    doupdate();
+    doupdate();
 }
 
 short CursesScreen::colourPair(uint8_t attribute)
@@ -198,17 +219,12 @@ void CursesScreen::send(const char* sequence)
 
 void CursesScreen::leave()
 {
-    if (isendwin())
+    if (isendwin()) {
+        reset_shell_mode(); // A child program may have changed the settings since.
         return;
+    }
     // ncurses would leave scrolling confined to the rows that it has used.
     if (isOpen() && reportedTerminalSize().rows > extent.rows)
         send(scrollWholeScreen);
     endwin();
-}
-
-void CursesScreen::enter()
-{
-    fitToTerminal();
-    werase(newscr);
-    doupdate();
 }

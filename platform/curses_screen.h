@@ -23,7 +23,7 @@ public:
     bool hasColours() const { return colourCount != 0; }
     ScreenSize size() const { return extent; }
 
-    /// Takes on the terminal's present size, and has the next flush() repaint everything.
+    /// Takes on the terminal's present size, if there is memory for it, and clears the screen.
     void fitToTerminal();
 
     void writeRow(int row, std::span<const Cell> cells);
@@ -33,9 +33,8 @@ public:
     /// Writes a control sequence that ncurses does not know of, at once.
     void send(const char* sequence);
 
-    /// Puts the terminal back as it was found, and takes it over again.
+    /// Puts the terminal back as it was found, until the next fitToTerminal().
     void leave();
-    void enter();
 
 private:
     short colourPair(uint8_t attribute);

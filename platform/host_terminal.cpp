@@ -165,11 +165,10 @@ int HostTerminal::inputDescriptor()
 
 void HostTerminal::suspend()
 {
-    if (std::exchange(suspended, true) || !isOpen())
-        return;
-    if (mouseEnabled)
+    if (!std::exchange(suspended, true) && mouseEnabled)
         screen.send(mouseOff);
-    screen.leave();
+    if (isOpen())
+        screen.leave();
 }
 
 void HostTerminal::resume()
@@ -177,7 +176,7 @@ void HostTerminal::resume()
     if (!std::exchange(suspended, false))
         return;
     const ScreenSize before = size();
-    screen.enter();
+    screen.fitToTerminal();
     if (size() != before)
         resized = 1;
     if (mouseEnabled)

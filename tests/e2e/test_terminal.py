@@ -133,3 +133,12 @@ def test_the_libraries_take_their_memory_from_the_heap_and_give_it_back(start):
     assert 2_000_000 < at_first - free_heap() < 5_000_000
     browser.resize(80, 25)
     assert at_first - free_heap() < 500_000
+
+
+@pytest.mark.skipif(SANITIZED, reason="the sanitizers bring their own heap")
+def test_a_resize_for_which_there_is_no_memory_keeps_the_old_size(start):
+    browser = start(env={"QUORVEL_HEAP_KIB": 700})
+    for size in [(250, 20), (90, 110), (200, 70), (120, 24), (300, 100)]:
+        browser.resize(*size)
+        browser.press("Alt-F", "Esc")
+    assert CLOCK.search(browser.lines[0][:150]), browser.picture()
