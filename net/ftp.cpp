@@ -115,6 +115,7 @@ int Attempt::openConnections()
     constexpr int tries = 2;
     int digit = FtpReply::Broken;
     for (int tried = 0; tried < tries && digit == FtpReply::Broken; ++tried) {
+        loadCutShort = false;
         if (const int status = control.open(request.address); status != proceed)
             return status;
         digit = control.HTFTP_command("PASV");

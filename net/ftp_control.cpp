@@ -4,6 +4,8 @@
 #include "WWW/parse.h"
 #include "base/messages.h"
 #include "base/prompts.h"
+#include "base/request.h"
+#include "base/scoped_value.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "net/line_reader.h"
@@ -181,6 +183,8 @@ int HTFTPConnection::HTFTP_command(std::string_view command)
 
 void HTFTPConnection::quit()
 {
+    // How the goodbye ends says nothing about the document.
+    const ScopedValue kept(loadCutShort, loadCutShort);
     HTFTP_command("QUIT");
     close();
 }

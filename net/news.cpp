@@ -4,6 +4,7 @@
 #include "WWW/format.h"
 #include "base/messages.h"
 #include "base/request.h"
+#include "base/scoped_value.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "net/connection.h"
@@ -107,6 +108,8 @@ void writePage(HTStructured& page, NewsSession& session, const Request& request)
 void endSession(NewsSession& session, const Connection& connection)
 {
     if (!session.isBroken()) {
+        // How the goodbye ends says nothing about the document.
+        const ScopedValue kept(loadCutShort, loadCutShort);
         session.HTNews_response("QUIT");
     } else if (stopStatusOf(connection.slot()) != StopStatus::Discarding) {
         HTAlert(session.wasTooLong() ? "The news text is too long and was cut."
