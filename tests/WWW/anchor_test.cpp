@@ -65,7 +65,8 @@ TEST(Anchor, AnchorsGoWithTheLastThingThatNeedsThem)
     {
         const ParentRef a = parentAt("http://h/a");
         const ParentRef b = parentAt("http://h/b");
-        const ChildRef ring[] = {link(a, "b#top", "top"), link(b, "a#top", "top"), link(a, "#top"), link(a, "c")};
+        const ChildRef ring[] = {link(a, "b#top", "top"), link(b, "a#top", "top"), link(a, "#top"),
+                                 link(a, "c")};
     }
     EXPECT_FALSE(findListedParent("http://h/b"));
     EXPECT_FALSE(findListedParent("http://h/c"));

@@ -26,13 +26,14 @@ TEST(StreamStack, PrefersAnExactRowToAWildcardAndThatToTheSourceRows)
         const char *input, *output, *expected;
         bool possible;
     } cases[] = {
-        {"a", "x", "a x 2", true}, {"a", "y", "a y 3", true},      {"b", "y", "b y 5", true},
+        {"a", "x", "a x 2", true}, {"a", "y", "a y 3", true},     {"b", "y", "b y 5", true},
         {"a", "a", "", true},      {"a", "www/source", "", true}, {"b", "x", "", false},
     };
     for (const auto& [input, output, expected, possible] : cases) {
         chosen.clear();
         std::string record;
-        const StreamPtr stack = HTStreamStack(HTAtom_for(input), HTAtom_for(output), recordingStream(record), nullptr);
+        const StreamPtr stack =
+            HTStreamStack(HTAtom_for(input), HTAtom_for(output), recordingStream(record), nullptr);
         EXPECT_EQ(stack != nullptr, possible) << input << " to " << output;
         EXPECT_EQ(chosen, expected);
     }

@@ -69,8 +69,8 @@ TEST(Parse, RefusesWhatIsTooLongWithoutStopping)
 TEST(Parse, SimplifiesPathsOnTheirOwn)
 {
     const std::pair<std::string, const char*> cases[] = {
-        {"/a/b/../../c", "/c"}, {"/a/..", "/"},           {"../../../x", "../../../x"},
-        {"a/b/.", "a/b"},       {"/a/.b/..c", "/a/.b/..c"}, {"", ""},
+        {"/a/b/../../c", "/c"},     {"/a/..", "/"}, {"../../../x", "../../../x"}, {"a/b/.", "a/b"},
+        {"/a/.b/..c", "/a/.b/..c"}, {"", ""},
     };
     for (auto [path, expected] : cases) {
         HTSimplifyAddress(path.data());

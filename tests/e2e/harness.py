@@ -173,6 +173,10 @@ class Browser:
         column, row = self.settle()._locate(place)
         self.mouse(*[(button, column, row, True), (button, column, row, False)] * times)
 
+    def follow(self, text):
+        """Activates the link that shows this text."""
+        self.click(text, times=2)
+
     def drag(self, start, end):
         self.mouse((LEFT, *start, True), (LEFT + DRAG, *end, True), (LEFT, *end, False))
 

@@ -46,7 +46,8 @@ TEST(FtpEntry, EachKindOfServerHasItsRules)
         {Unix, "-rw-r--r-- 12 undated.c", "undated.c|text/plain||0"},
         {Unix, "short", "|octet-stream||0"},
 
-        {Windows, "01-23-97  10:10AM       <DIR>          My Files", "My Files|Directory|01-23-97  10:10AM|0"},
+        {Windows, "01-23-97  10:10AM       <DIR>          My Files",
+         "My Files|Directory|01-23-97  10:10AM|0"},
         {Windows, "01-23-97  10:10AM          1234 a.htm", "a.htm|text/html|01-23-97  10:10AM|1234"},
         {Windows, "01-23-97  10:10AM          1234", "hidden"},
         {Windows, "01-23-97  10:10AM", "hidden"},
@@ -103,7 +104,8 @@ protected:
 TEST_F(FtpPage, ListsTheEntriesSortedBelowTheWelcomeText)
 {
     EXPECT_EQ(pageAt("ftp://h/pub/my%20dir",
-                     "-rw- 1 u g 12 Jan 12 10:00 B#1.c\ndrwx 1 u g 51 Jan 13 10:00 a\n-rw-r--r-- 12 c\n", "Hi\n"),
+                     "-rw- 1 u g 12 Jan 12 10:00 B#1.c\ndrwx 1 u g 51 Jan 13 10:00 a\n-rw-r--r-- 12 c\n",
+                     "Hi\n"),
               "<TITLE>my dir directory</TITLE><H1>my dir</H1><A my%20dir/..>Up to pub</A>\n"
               "<HR><PRE>Hi\n<HR>"
               "[Jan 13 10:00]  Directory        <A my%20dir/a>a</A>\n"

@@ -36,13 +36,14 @@ std::string indexOf(NewsSession session, uint64_t first = 0, uint64_t last = 0)
 
 TEST(NewsArticle, ShowsChosenHeadersAndLinksWhatTheTextCites)
 {
-    EXPECT_EQ(pageOf(writeArticle, sessionOn("Path: far\n\taway\nsubject: Hi\nFrom: Joe\n"
-                                             "Newsgroups: a.b, c.d\nReferences: <1@h> <2@h>\n\n"
-                                             "..dot\nIn article <1@h> see http://h/a, not article <this>\n.\n")),
-              "<H2>Subject:  Hi<BR>From: Joe\n<BR></H2>"
-              "<DLC><DT>Newsgroups:<DD><A news:a.b>a.b,</A> <A news:c.d>c.d</A>"
-              "<DT>References:<DD><A news:<1@h><1@h> </A><A news:<2@h><2@h></A></DLC>\n\n\n<BR><PRE>"
-              ".dot\nIn article <A 1@h><1@h></A> see <A http://h/a>http://h/a</A>, not article <this>\n</PRE>");
+    EXPECT_EQ(
+        pageOf(writeArticle, sessionOn("Path: far\n\taway\nsubject: Hi\nFrom: Joe\n"
+                                       "Newsgroups: a.b, c.d\nReferences: <1@h> <2@h>\n\n"
+                                       "..dot\nIn article <1@h> see http://h/a, not article <this>\n.\n")),
+        "<H2>Subject:  Hi<BR>From: Joe\n<BR></H2>"
+        "<DLC><DT>Newsgroups:<DD><A news:a.b>a.b,</A> <A news:c.d>c.d</A>"
+        "<DT>References:<DD><A news:<1@h><1@h> </A><A news:<2@h><2@h></A></DLC>\n\n\n<BR><PRE>"
+        ".dot\nIn article <A 1@h><1@h></A> see <A http://h/a>http://h/a</A>, not article <this>\n</PRE>");
 }
 
 TEST(NewsText, ALongLineIsNeitherBrokenNorTakenForTheEnd)
@@ -67,8 +68,9 @@ TEST(NewsText, ThatBreaksOffOrNeverEndsSaysSoBehindWhatCame)
 
 TEST(NewsGroupList, LinksOnlyTheLinesThatDescribeAGroup)
 {
-    EXPECT_EQ(pageOf(writeGroupList, sessionOn("a.b 20 1 y\nodd line\n..c 2 1 y\n.\n")),
-              "<H1>Newsgroups</H1><MENU><LI><A news:a.b>a.b 20 1 y\n</A><LI>odd line\n<LI>.c 2 1 y\n<LI></MENU>");
+    EXPECT_EQ(
+        pageOf(writeGroupList, sessionOn("a.b 20 1 y\nodd line\n..c 2 1 y\n.\n")),
+        "<H1>Newsgroups</H1><MENU><LI><A news:a.b>a.b 20 1 y\n</A><LI>odd line\n<LI>.c 2 1 y\n<LI></MENU>");
 }
 
 TEST(NewsIndex, ShowsARangeWithLinksToItsNeighbours)
@@ -78,7 +80,9 @@ TEST(NewsIndex, ShowsARangeWithLinksToItsNeighbours)
         uint64_t first, last;
         const char *top, *bottom;
     } cases[] = {
-        {"211 101 1000 1100", 0, 0, "Articles 1081-1100</TITLE> (<A g/1061-1080>Earlier articles</A>...)\n\nArticles in g", "</MENU><P>"},
+        {"211 101 1000 1100", 0, 0,
+         "Articles 1081-1100</TITLE> (<A g/1061-1080>Earlier articles</A>...)\n\nArticles in g",
+         "</MENU><P>"},
         {"211 101 1000 1100", 1090, 1095, "<A g/1070-1089>", "(<A news:g/1096-1115>Later articles</A>...)\n"},
         {"211 101 1000 1100", 1040, 1080, "1061-1080</TITLE>", "<A news:g>Later articles</A>...)\n"},
         {"211 101 1000 1100", 1040, 1079, "1040-1079</TITLE> (<A g/1000-1039>", "Later articles</A>...)\n"},
@@ -101,8 +105,8 @@ TEST(NewsIndex, AnEntryHasColumnsAndFoldsALongSubject)
     EXPECT_THAT(indexOf(sessionOn("211 2 1 2\n"
                                   "221 ok\nFROM:  Joseph Longname\nLines: 12\nMessage-ID: <1@h>\nSubject: " +
                                   fifty + fifty + "end\n.\n221 ok\nSubject: no id\n.\n")),
-                HasSubstr("<LI><A news:1@h>Joseph~Longn~~~~~12~" + fifty + fold + fifty + fold + "end</A><LI>" +
-                          std::string(20, '~') + "no~id</MENU>"));
+                HasSubstr("<LI><A news:1@h>Joseph~Longn~~~~~12~" + fifty + fold + fifty + fold +
+                          "end</A><LI>" + std::string(20, '~') + "no~id</MENU>"));
 }
 
 } // namespace

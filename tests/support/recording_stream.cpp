@@ -24,7 +24,8 @@ void append(Recorder* stream, char c)
 void startElement(Recorder* stream, int element, const bool* present, const char* const* value)
 {
     const bool isLink = element == HTML_A && present[HTML_A_HREF];
-    stream->record += joined({"<", HTML_dtd.tags[element].name, isLink ? " " : "", isLink ? value[HTML_A_HREF] : "", ">"});
+    stream->record +=
+        joined({"<", HTML_dtd.tags[element].name, isLink ? " " : "", isLink ? value[HTML_A_HREF] : "", ">"});
 }
 
 void endElement(Recorder* stream, int element)
