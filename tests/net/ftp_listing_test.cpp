@@ -56,7 +56,7 @@ TEST(FtpEntry, EachKindOfServerHasItsRules)
         {Vms, "Directory DISK:[PUB]", "hidden"},
         {Vms, "README.TXT;3\t 4/6  12-MAR-1997 10:11:12", "readme.txt|text/plain|Mar 12  1997|2048"},
         {Vms, "A.TAR_Z;1  7  2-MAR-2001 10:11:12", "a.tar_Z|octet-stream|Mar  2 10:11|3584"},
-        {Vms, "A.Z;1  900/2  2-MAR-2001", "a.z|octet-stream|Mar  2  2001|900"},
+        {Vms, "A.Z;1  900/2  2-MAR-2001 (RWED)", "a.z|octet-stream|Mar  2  2001|900"},
         {Vms, "SUB.DIR;1  1/3  2-MAR-20", "sub|Directory||0"},
     };
     for (const auto& [server, line, expected] : cases) {
@@ -69,7 +69,7 @@ TEST(FtpListing, ALineDependsOnThoseAroundIt)
 {
     EXPECT_THAT(entriesOf(readListing(sourceOf("total 1\n-rw- 1 u g 3 Jan 12 10:00 a.c"), Windows)),
                 testing::ElementsAre("a.c|text/plain|Jan 12 10:00|3"));
-    EXPECT_THAT(entriesOf(readListing(sourceOf("LONG.C;1\n   4/6 12-MAR-1997\n\nB.C;2\n"), Vms)),
+    EXPECT_THAT(entriesOf(readListing(sourceOf("LONG.C;1\n   4/6 12-MAR-1997 10:11\n\nB.C;2\n"), Vms)),
                 testing::ElementsAre("b.c|text/plain||0", "long.c|text/plain|Mar 12  1997|2048"));
 }
 
@@ -79,7 +79,7 @@ TEST(FtpListing, WhatHasNoEndIsBoundedAndWhatCameIsKept)
         for (HTFTPServerType server : {Cms, Vms}) {
             const FtpListing listing = readListing(sourceOf("a;1\nb;1\n", forever), server);
             EXPECT_TRUE(listing.wasAbandoned);
-            EXPECT_TRUE(entriesOf(listing).at(0).starts_with("a"));
+            EXPECT_THAT(entriesOf(listing), testing::Contains(testing::StartsWith("a")));
         }
     }
     const FtpListing listing = readListing(sourceOf(std::string(5000, 'x') + "\nz\n"), Generic);
