@@ -72,7 +72,8 @@ TEST_F(Access, UnknownAndOverlongAddressesAreRefusedWithAnAlert)
 
 TEST_F(Access, ACachedDocumentServesOnlyAPlainVisit)
 {
-    const HText* cached = HText_new(HTAnchor_findAddress("http://h/a")->parent);
+    HText* cached = HText_new(HTAnchor_findAddress("http://h/a")->parent);
+    cached->isNew = false;
     EXPECT_EQ(load("http://h/a#part"), "");
     for (bool* flag : {&downloadMode, &postFlag, &reloadFlag}) {
         const ScopedValue set(*flag, true);

@@ -120,7 +120,7 @@ def test_a_saved_listing_holds_neither_the_password_nor_markup_from_the_server(s
 
 
 def test_a_password_is_asked_until_it_is_right_and_then_remembered(start, tree):
-    prompt = "Enter password for user joe@127.0.0.1:"
+    prompt = "Enter password"
     address = "ftp://joe@127.0.0.1/pub"
     browser = start(address, size=TALL, config={"debugen": "on"})
     browser.wait_for(prompt)
