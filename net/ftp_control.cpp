@@ -8,7 +8,6 @@
 #include "base/scoped_value.h"
 #include "base/settings.h"
 #include "base/text.h"
-#include "net/line_reader.h"
 #include "platform/code_page.h"
 
 #include <algorithm>
@@ -168,9 +167,12 @@ int HTFTPConnection::HTFTP_command(std::string_view command)
         return FtpReply::Broken;
     }
 
-    const int code = readReply();
+    LineReader lines([this] { return reader.next(); }, maxReplyLine, maxReplySize);
+    const int code = readReply(lines);
+    if (lines.state() == LineReader::State::OverBudget)
+        HTAlert("FTP:  The server's reply is too long.");
     // Some servers hang up on QUIT without a word, and nothing is lost by that.
-    if (code == FtpReply::Broken && command != "QUIT")
+    else if (code == FtpReply::Broken && command != "QUIT")
         capfprtf(stderr, Message::FtpReplyBroken);
     if (debugen)
         cap_fprintf(stdout, "debugen:  %d  %.80s\n", code, lastLine.c_str());
@@ -189,9 +191,8 @@ void HTFTPConnection::quit()
     close();
 }
 
-int HTFTPConnection::readReply()
+int HTFTPConnection::readReply(LineReader& lines)
 {
-    LineReader lines([this] { return reader.next(); }, maxReplyLine, maxReplySize);
     int openCode = 0;
     while (lines.readPiece()) {
         lastLine = lines.text();
@@ -206,8 +207,6 @@ int HTFTPConnection::readReply()
         else if ((openCode == 0 || (code.number == openCode && code.mark == ' ')) && lines.skipRestOfLine())
             return code.number;
     }
-    if (lines.state() == LineReader::State::OverBudget)
-        HTAlert("FTP:  The server's reply is too long.");
     return FtpReply::Broken;
 }
 

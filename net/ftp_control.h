@@ -4,6 +4,7 @@
 #include "WWW/copy.h"
 #include "net/connection.h"
 #include "net/ftp_entry.h"
+#include "net/line_reader.h"
 
 #include <array>
 
@@ -39,7 +40,7 @@ public:
 private:
     struct Login;
 
-    int readReply();
+    int readReply(LineReader& lines);
     void keepWelcome(std::string_view line);
     bool logIn(const Login& login);
     void learnServerType();
