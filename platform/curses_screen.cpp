@@ -111,6 +111,9 @@ CursesScreen::CursesScreen()
     if (!session || !tigetstr("cup"))
         return;
 
+    // Until it has left the screen once, ncurses makes a system call for every move of the cursor.
+    endwin();
+
     // Rows go straight to ncurses' own copy of the screen, which saves a third one.
     wresize(stdscr, 1, 1);
     rowBuffer = newpad(1, largest.columns);

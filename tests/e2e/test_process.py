@@ -76,8 +76,11 @@ def test_a_vanished_terminal_ends_the_program(reading):
 @pytest.mark.skipif(SANITIZED, reason="the sanitizers bring their own heap")
 def test_a_full_heap_is_a_fatal_stop_whose_line_outlives_the_screen(start, tmp_path):
     (tmp_path / "page.html").write_text("<p>Some words.")
-    ever_smaller = (start("page.html", env={"QUORVEL_HEAP_KIB": size}) for size in range(512, 0, -32))
-    browser = next(each for each in ever_smaller if each.process.poll() is not None)
+    for size in range(512, 0, -32):
+        browser = start("page.html", env={"QUORVEL_HEAP_KIB": size})
+        browser.process.terminate()
+        if browser.wait_for_exit() != 128 + signal.SIGTERM:
+            break
     assert browser.wait_for_exit() == 111
     assert browser.stderr.count("Program terminating") == 1
     assert_left_in_order(browser)
