@@ -33,18 +33,16 @@ void TURLWindow::popHistory(int n)
     history.atRemove(history.getCount() - n);
 }
 
+/// The entry of the clone's own load goes, unless that load did not bring the source's document.
 void TURLWindow::copyHistory(const TURLWindow& source, Outcome ownLoad)
 {
-    TVisitedURL own = history.atRemove(0);
-    for (const TVisitedURL& visit : source.history) {
-        if (memoryIsVeryShort()) {
-            capfprtf(stderr, Message::HistoryNotCopied);
-            postDeferredClose();
-            ownLoad = Outcome::ErrorPage;
-            break;
-        }
-        history.insert(visit);
+    if (memoryIsVeryShort()) {
+        capfprtf(stderr, Message::HistoryNotCopied);
+        return postDeferredClose();
     }
+    TVisitedURL own = history.atRemove(0);
+    for (const TVisitedURL& visit : source.history)
+        history.insert(visit);
     if (ownLoad != Outcome::Shown)
         history.insert(std::move(own));
 }

@@ -1,0 +1,185 @@
+#include "tests/render/window/view_fixture.h"
+
+#include "base/commands.h"
+#include "base/settings.h"
+
+#include <unistd.h>
+
+namespace {
+
+using testing::HasSubstr;
+
+class View : public ViewTest {
+protected:
+    /// A hundred lines, numbered as the view counts them, with a link on every 30th from the 5th on.
+    void openNumberedLines()
+    {
+        std::string page = "<pre>";
+        for (int line = 1; line < 100; ++line) {
+            const std::string text = "line " + std::to_string(line);
+            page += (line % 30 == 5 ? "<a href=x>" + text + "</a>" : text) + '\n';
+        }
+        open(page);
+    }
+
+    void press(uint16_t keyCode)
+    {
+        TEvent event = TEvent::key(keyCode);
+        application.handleEvent(event);
+        application.paintNow();
+    }
+
+    TPoint placeOf(std::string_view text)
+    {
+        const size_t at = screenText().find(text);
+        EXPECT_NE(at, std::string::npos) << text << " is not in\n" << screenText();
+        return {static_cast<int>(at % 81), static_cast<int>(at / 81)};
+    }
+
+    int colorOf(std::string_view text)
+    {
+        const TPoint at = placeOf(text);
+        return screen.cell(at.x, at.y).attribute;
+    }
+};
+
+TEST_F(View, ColoursTextLinksAndHits)
+{
+    open("plain <a href=x>current one</a> <a href=y>other</a> word one");
+    EXPECT_EQ(colorOf("plain"), 0x1E);
+    EXPECT_EQ(colorOf("current"), 0x7B);
+    EXPECT_EQ(colorOf(" other"), 0x1E);
+    EXPECT_EQ(colorOf("other"), 0x1B);
+
+    view().search("one");
+    EXPECT_EQ(colorOf("one other"), 0x7C);
+    view().search("one");
+    EXPECT_EQ(colorOf("one other"), 0x7B);
+    EXPECT_EQ(colorOf("one   "), 0x1C);
+
+    contrast = 3;
+    view().drawView();
+    EXPECT_EQ(colorOf("one   "), 0x87);
+    EXPECT_EQ(colorOf("other"), 0x0F);
+}
+
+TEST_F(View, KeysMoveAmongLinksAndPages)
+{
+    openNumberedLines();
+    const int first = 5;
+    const int lastPage = view().limit.y - view().size.y;
+    const int shift = placeOf("line 5").y - view().makeGlobal({}).y - first;
+    const struct {
+        uint16_t key;
+        int region;
+        int top;
+    } steps[] = {
+        {characterKey('j'), 1, 35 + shift}, {kbTab, 2, 65 + shift},
+        {characterKey('2'), 3, lastPage},   {characterKey('J'), 0, first + shift},
+        {kbShiftTab, 3, lastPage},          {characterKey('k'), 2, 65 + shift},
+        {characterKey('7'), 0, 0},          {characterKey(' '), 1, 20},
+        {characterKey('3'), 1, 40},         {characterKey('9'), 1, 20},
+        {characterKey('1'), 3, lastPage},
+    };
+    for (const auto& [key, region, top] : steps) {
+        press(key);
+        EXPECT_EQ(view().position().anchorIndex, region) << std::hex << key;
+        EXPECT_EQ(view().position().topLine, top) << std::hex << key;
+    }
+}
+
+TEST_F(View, HitsOnlyTheCellsOfALink)
+{
+    open("<a href=x>first</a> and <a href=y>second</a> link");
+    const TPoint second = view().makeLocal(placeOf("second"));
+    for (const auto& [columns, hit] : {std::pair(-1, false), {0, true}, {5, true}, {6, false}, {40, false}})
+        EXPECT_EQ(view().hitTest(second + TPoint{columns, 0}), hit) << columns;
+    EXPECT_FALSE(view().hitTest({second.x, 20}));
+    EXPECT_FALSE(view().hitTest({second.x, -3}));
+    EXPECT_EQ(view().position().anchorIndex, 1);
+}
+
+TEST_F(View, EnablesTheCommandsThatTheRegionAllows)
+{
+    const std::tuple<const char*, bool, bool> cases[] = {
+        {"no links", false, false},
+        {"<a name=n>label</a>", true, false},
+        {"<a href=x>link</a>", true, true},
+        {"<form><input type=hidden name=h>x</form>", true, false},
+        {"<form><input type=checkbox name=c></form>", true, true},
+    };
+    for (const auto& [page, next, activate] : cases) {
+        open(page);
+        EXPECT_EQ(TView::commandEnabled(cmNextAnchor), next) << page;
+        EXPECT_EQ(TView::commandEnabled(cmActivateAnchor), activate) << page;
+    }
+}
+
+TEST_F(View, SearchGoesOnFromItsHitAndThenStartsOver)
+{
+    openNumberedLines();
+    view().search("line 50");
+    const int top = view().delta.y;
+    EXPECT_EQ(view().makeLocal(placeOf("line 50")).y, 0);
+    view().search("line 5");
+    EXPECT_EQ(colorOf("line 51"), 0x1C);
+    EXPECT_EQ(view().delta.y, top);
+
+    view().search("line 40");
+    EXPECT_THAT(newMessages(), HasSubstr("line 40"));
+    view().search("line 40");
+    EXPECT_EQ(colorOf("line 40"), 0x1C);
+}
+
+TEST_F(View, SavesAndPrintsHostText)
+{
+    open("<h6>eight</h6><dl><dd>caf&eacute;</dl>");
+    EXPECT_THAT(savedText(), testing::AllOf(HasSubstr("\n\teight\n"), HasSubstr("\n\t  café\n")));
+    EXPECT_EQ(savedText(true), savedText() + '\f');
+
+    for (const char* name : {"/dev/full", "/no/such/directory"}) {
+        view().saveRendering(name, false);
+        EXPECT_THAT(newMessages(), testing::AllOf(HasSubstr("saving"), HasSubstr(name)));
+    }
+}
+
+TEST_F(View, ReportsALineFileThatCannotBeReadOnce)
+{
+    open("text");
+    for (const std::string& name : scratch.names())
+        ASSERT_TRUE(!name.starts_with("QVL") || truncate(scratch.path(name).c_str(), 0) == 0);
+    newMessages();
+    screenText();
+    EXPECT_THAT(newMessages(), HasSubstr("reading"));
+    view().drawView();
+    screenText();
+    EXPECT_THAT(newMessages(), testing::Not(HasSubstr("reading")));
+}
+
+TEST_F(View, WindowsTakeTheLowestFreeNumber)
+{
+    for (int count = 0; count < 10; ++count)
+        open("page");
+    EXPECT_EQ(windows[8]->number, 9);
+    EXPECT_EQ(windows[9]->number, wnNoNumber);
+    TProgram::deskTop->destroy(std::exchange(windows[2], nullptr));
+    open("page");
+    EXPECT_EQ(windows.back()->number, 3);
+}
+
+TEST_F(View, CompletesTheAddressOfAHost)
+{
+    networked = 0;
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://host", "http://host/"},          {"https://host?a=/b", "https://host/?a=/b"},
+        {"http://host/dir/", "http://host/dir/"}, {"ftp://host/dir/", "ftp://host/dir"},
+        {"ftp://host/", "ftp://host/"},           {"gopher://host", "gopher://host"},
+    };
+    for (const auto& [given, requested] : cases) {
+        const TURLWindow window(given);
+        const std::string words = newMessages();
+        EXPECT_THAT(words, HasSubstr(std::string(" ") + requested + '\n'));
+    }
+}
+
+} // namespace
