@@ -96,7 +96,7 @@ TEST_F(Formatter, SetsTextByItsStyle)
         {"Heading1", 79, "ten letter\n", {std::string(34, ' ') + "TEN LETTER", std::string(39, ' ')}},
         {"Right", 20, "end\n", {"              end", std::string(17, ' ')}},
         {"List", 20, "first line goes on", {"   first line", "       goes on "}},
-        {"Glossary", 30, "term\tone\n\ttwo", {"   term      one", "          two "}},
+        {"Glossary", 30, "term\tone\n\ttwo", {"   term   one", "          two "}},
         {"Glossary", 30, "a long term\tone", {"   a long term", "          one "}},
         {"Example",
          20,

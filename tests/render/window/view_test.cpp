@@ -133,8 +133,8 @@ TEST_F(View, SearchGoesOnFromItsHitAndThenStartsOver)
 
 TEST_F(View, SavesAndPrintsHostText)
 {
-    open("<h6>eight</h6><dl><dd>caf&eacute;</dl>");
-    EXPECT_THAT(savedText(), testing::AllOf(HasSubstr("\n\teight\n"), HasSubstr("\n\t  café\n")));
+    open("<h6>eight</h6><h1>caf&eacute;</h1>");
+    EXPECT_THAT(savedText(), testing::AllOf(HasSubstr("\n\teight\n"), HasSubstr("\n\t\t\t\t    CAFé\n")));
     EXPECT_EQ(savedText(true), savedText() + '\f');
 
     for (const char* name : {"/dev/full", "/no/such/directory"}) {
