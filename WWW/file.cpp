@@ -47,7 +47,8 @@ bool loadLocalFile(std::string_view address, HTParentAnchor* anchor, HTFormat ou
     if (!file)
         return false;
     const ScopedValue used(HTLocalFileUsed, false);
-    HTParseFile(HTFileFormat(unescapedPath(address)).rep, output, anchor, file, std::move(sink));
+    const HTFormat format = downloadMode ? Format::unknown() : HTFileFormat(unescapedPath(address)).rep;
+    HTParseFile(format, output, anchor, file, std::move(sink));
     return true;
 }
 
