@@ -10,7 +10,9 @@ namespace {
 constexpr size_t maxAccessLength = 6;
 constexpr size_t hashMultiplier = 0x100000001B3;
 
+/// A page links to far more places than documents; apart, the places do not lengthen the search for those.
 std::array<HTAnchor*, 8147> HTAnchorTable{};
+std::array<HTAnchor*, 8147> childTable{};
 
 /// An address, cut where the rule for its case changes.
 struct CaseSpans {
@@ -62,16 +64,26 @@ uint32_t hashOf(const HTParentAnchor* parent, std::string_view tag)
     return folded(withAnyCase(std::hash<const void*>()(parent) * hashMultiplier, tag));
 }
 
-HTAnchor*& bucketOf(uint32_t hash)
+HTAnchor*& parentBucket(uint32_t hash)
 {
     return HTAnchorTable[hash % HTAnchorTable.size()];
+}
+
+HTAnchor*& childBucket(uint32_t hash)
+{
+    return childTable[hash % childTable.size()];
+}
+
+HTAnchor*& bucketOf(const HTAnchor* anchor)
+{
+    return anchor->parent == anchor ? parentBucket(anchor->hash) : childBucket(anchor->hash);
 }
 
 void list(HTAnchor* anchor, uint32_t hash)
 {
     anchor->hash = hash;
     anchor->listed = true;
-    anchor->next = std::exchange(bucketOf(hash), anchor);
+    anchor->next = std::exchange(bucketOf(anchor), anchor);
 }
 
 } // namespace
@@ -88,9 +100,8 @@ bool HTAnchor_sameAddress(std::string_view a, std::string_view b)
 HTParentAnchor* findListedParent(std::string_view address)
 {
     const uint32_t hash = hashOf(address);
-    for (HTAnchor* anchor = bucketOf(hash); anchor; anchor = anchor->next) {
-        if (anchor->hash == hash && anchor->parent == anchor &&
-            HTAnchor_sameAddress(anchor->parent->address, address))
+    for (HTAnchor* anchor = parentBucket(hash); anchor; anchor = anchor->next) {
+        if (anchor->hash == hash && HTAnchor_sameAddress(anchor->parent->address, address))
             return anchor->parent;
     }
     return nullptr;
@@ -99,8 +110,8 @@ HTParentAnchor* findListedParent(std::string_view address)
 HTChildAnchor* findListedChild(const HTParentAnchor* parent, std::string_view tag)
 {
     const uint32_t hash = hashOf(parent, tag);
-    for (HTAnchor* anchor = bucketOf(hash); anchor; anchor = anchor->next) {
-        if (anchor->hash != hash || anchor->parent != parent || anchor == parent)
+    for (HTAnchor* anchor = childBucket(hash); anchor; anchor = anchor->next) {
+        if (anchor->hash != hash || anchor->parent != parent)
             continue;
         if (auto* child = static_cast<HTChildAnchor*>(anchor); equalsIgnoringCase(child->tag, tag))
             return child;
@@ -122,7 +133,7 @@ void HTAnchor_unhash(HTAnchor* anchor)
 {
     if (!anchor->listed)
         return;
-    HTAnchor** place = &bucketOf(anchor->hash);
+    HTAnchor** place = &bucketOf(anchor);
     while (*place != anchor)
         place = &(*place)->next;
     *place = anchor->next;
