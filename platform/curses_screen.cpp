@@ -13,6 +13,8 @@
 #define NCURSES_NOMACROS
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <term.h>
+#undef columns
 
 namespace {
 
@@ -66,17 +68,32 @@ ScreenSize wantedSize()
             std::min(size.rows, CursesScreen::largest.rows)};
 }
 
-/// The environment is the only way to tell ncurses a size before it allocates a screen. Children find the
-/// size by asking the terminal.
-SCREEN* startCurses(ScreenSize size)
+/// ncurses takes on the terminal's whole size whenever it takes the terminal over, unless the environment
+/// states another. Child programs are left to ask the terminal.
+class StatedSize {
+public:
+    explicit StatedSize(ScreenSize size)
+    {
+        setenv("COLUMNS", std::to_string(size.columns).c_str(), true);
+        setenv("LINES", std::to_string(size.rows).c_str(), true);
+    }
+    ~StatedSize()
+    {
+        unsetenv("COLUMNS");
+        unsetenv("LINES");
+    }
+    StatedSize(const StatedSize&) = delete;
+    StatedSize& operator=(const StatedSize&) = delete;
+};
+
+bool terminalCanServe()
 {
-    setenv("COLUMNS", std::to_string(size.columns).c_str(), true);
-    setenv("LINES", std::to_string(size.rows).c_str(), true);
-    SCREEN* session = newterm(nullptr, stdout, stdin);
-    unsetenv("COLUMNS");
-    unsetenv("LINES");
-    use_env(false); // From now on it keeps the size it is given.
-    return session;
+    int reason = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &reason) != OK)
+        return false;
+    const bool movesCursor = cursor_address != nullptr;
+    del_curterm(cur_term);
+    return movesCursor;
 }
 
 /// ncurses does not survive running out of memory halfway through a resize, so the room is tried out first:
@@ -107,9 +124,14 @@ CursesScreen::CursesScreen()
     // The terminal is taken to show UTF-8: the locale variables are too often unset or wrong to go by.
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         std::setlocale(LC_CTYPE, "");
-    session = startCurses(wantedSize());
-    if (!session || !tigetstr("cup"))
+    const StatedSize stated(wantedSize());
+    session = terminalCanServe() ? newterm(nullptr, stdout, stdin) : nullptr;
+    if (!session)
         return;
+
+    // No colour is redefined here, so ncurses has no reason to reset the palette that the user has set up.
+    if (char* resetPalette = tigetstr("oc"))
+        *resetPalette = '\0';
 
     // Until it has left the screen once, ncurses makes a system call for every move of the cursor.
     endwin();
@@ -140,6 +162,7 @@ void CursesScreen::fitToTerminal()
         resize_term(wanted.rows, wanted.columns);
     wresize(stdscr, 1, 1);
     extent = {COLS, LINES};
+    const StatedSize stated(extent);
 
     // The second update makes ncurses allocate its tables for scrolling. Left to a time when the heap is
     // full, it would go on without them and garble the screen.
@@ -227,7 +250,7 @@ void CursesScreen::leave()
         return;
     }
     // ncurses would leave scrolling confined to the rows that it has used.
-    if (isOpen() && reportedTerminalSize().rows > extent.rows)
+    if (reportedTerminalSize().rows > extent.rows)
         send(scrollWholeScreen);
     endwin();
 }

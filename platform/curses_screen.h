@@ -19,7 +19,7 @@ public:
     CursesScreen(const CursesScreen&) = delete;
     CursesScreen& operator=(const CursesScreen&) = delete;
 
-    bool isOpen() const { return rowBuffer != nullptr; }
+    bool isOpen() const { return session && rowBuffer; }
     bool hasColours() const { return colourCount != 0; }
     ScreenSize size() const { return extent; }
 
