@@ -43,13 +43,6 @@ public:
 
     void removeAll() { items.clear(); }
 
-    /// -1 when the item is not there.
-    int indexOf(const T& item) const
-    {
-        const auto found = std::find(begin(), end(), item);
-        return found == end() ? -1 : static_cast<int>(found - begin());
-    }
-
     /// A TNSCollection<uint32_t> holds file positions, of which it keeps the low half.
     int insertPos(int64_t position) requires std::same_as<T, uint32_t>
     {

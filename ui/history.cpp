@@ -70,11 +70,6 @@ std::string historyStr(int id, int index)
     return index >= 0 && index < historyCount(id) ? lists[id][index] : std::string();
 }
 
-void clearHistory()
-{
-    lists.clear();
-}
-
 THistory::THistory(const TRect& bounds, TInputLine* inputLine, int id)
     : TView(bounds), link(inputLine), historyId(id)
 {

@@ -9,7 +9,6 @@ void historyAdd(int id, std::string_view text);
 int historyCount(int id);
 /// The newest entry has index 0. Empty when there is no such entry.
 std::string historyStr(int id, int index);
-void clearHistory();
 
 /// Three columns beside an input line. A click, or Down in the line, drops the list; the line's text joins
 /// the list when the dialog ends other than by Cancel.

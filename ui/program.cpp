@@ -153,7 +153,6 @@ void TProgram::layOut()
     TScreen::fitToTerminal();
     changeBounds({0, 0, TScreen::screenWidth, TScreen::screenHeight});
     redraw();
-    screenResized();
 }
 
 bool TProgram::isUsable(TView& view)

@@ -55,9 +55,6 @@ public:
     /// Changes the mode, as far as the terminal lets it (see TScreen::screenMode), and lays everything out.
     void setScreenMode(uint16_t mode);
 
-    /// Called after the views were laid out for a new screen size. A dialog may be running at that time.
-    virtual void screenResized() {}
-
     /// Gives the view back if it is fit for use; otherwise deletes it and gives null.
     template <class T>
     std::unique_ptr<T> validView(std::unique_ptr<T> view)

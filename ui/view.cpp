@@ -83,11 +83,6 @@ void TView::hide()
     setState(sfVisible, false);
 }
 
-bool TView::exposed() const
-{
-    return getState(sfVisible) && (owner ? owner->exposed() : this == TProgram::application);
-}
-
 void TView::select()
 {
     if (options & ofTopSelect)

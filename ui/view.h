@@ -97,8 +97,6 @@ public:
     virtual void setState(uint16_t flag, bool enable);
     void show();
     void hide();
-    /// Whether the view and all its owners are visible and in the application.
-    bool exposed() const;
     /// Whether the view is selectable, visible and enabled.
     bool canBeCurrent() const;
     void select();
@@ -108,7 +106,6 @@ public:
     virtual bool valid(uint16_t command);
 
     void setCursor(int x, int y) { cursor = {x, y}; }
-    void showCursor() { setState(sfCursorVis, true); }
     void hideCursor() { setState(sfCursorVis, false); }
 
     // Drawing
@@ -143,8 +140,6 @@ public:
     static bool commandEnabled(uint16_t command);
     static void enableCommands(const TCommandSet& commands) { setCmdState(commands, true); }
     static void disableCommands(const TCommandSet& commands) { setCmdState(commands, false); }
-    static void enableCommand(uint16_t command) { enableCommands({command}); }
-    static void disableCommand(uint16_t command) { disableCommands({command}); }
     static void setCmdState(const TCommandSet& commands, bool enable);
 
 protected:

@@ -22,7 +22,6 @@ protected:
         dialog.emplace<TButton>({20, 1, 30, 3}, "~O~K", cmOK, bfDefault);
         dialog.emplace<TButton>({20, 3, 30, 5}, "~Y~es", cmYes);
     }
-    ~Dialog() override { clearHistory(); }
 
     uint16_t run() { return deskTop.execView(dialog); }
 
@@ -61,7 +60,7 @@ TEST_F(Dialog, EndsByKeyAndByMouse)
          cmCancel},
         {"a disabled button",
          [&] {
-             TView::disableCommand(cmYes), press({altKey('Y'), kbEsc});
+             TView::disableCommands({cmYes}), press({altKey('Y'), kbEsc});
          },
          cmCancel},
     };
@@ -173,7 +172,8 @@ TEST_F(Dialog, HistoryOffersWhatWasAccepted)
         screen.type(typed);
         run();
     }
-    EXPECT_EQ(historyCount(historyId), 2);
+    EXPECT_EQ(historyStr(historyId, 0), "old");
+    EXPECT_NE(historyStr(historyId, 2), "old");
     press({kbDown, kbDown, kbEnter, kbEsc});
     run();
     EXPECT_EQ(line->text(), "new");

@@ -101,7 +101,7 @@ TEST_F(Program, PaintsDuringALongOperationButLaysOutAfterIt)
     screen.resize({60, 20});
     for (TEvent event; screen.row(0).find("File") == std::string::npos || screen.size().rows != 20;)
         app.pollEvent(event);
-    EXPECT_EQ(app.resizes, 0);
+    EXPECT_EQ(app.size.y, 25);
     settle();
     EXPECT_THAT(screen.row(19), HasSubstr("Gamma"));
 }

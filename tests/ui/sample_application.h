@@ -26,11 +26,9 @@ public:
         TApplication::handleEvent(event);
     }
 
-    void screenResized() override { ++resizes; }
     void outOfMemory() override { ++shortages; }
 
     std::vector<uint16_t> commands;
-    int resizes = 0;
     int shortages = 0;
 
 private:

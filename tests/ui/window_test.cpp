@@ -158,7 +158,6 @@ TEST_F(Windows, StayOnTheDesktopAtAnyTerminalSize)
         EXPECT_EQ(full->getBounds(), deskTop.getExtent());
         EXPECT_EQ(corner->getBounds().intersected(deskTop.getExtent()), corner->getBounds());
     }
-    EXPECT_EQ(app.resizes, 6);
     EXPECT_EQ(bar->getBounds(), TRect(79, 1, 80, 22));
     EXPECT_THAT(screen.row(24), HasSubstr("Gamma"));
 }
