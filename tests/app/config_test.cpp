@@ -4,8 +4,6 @@
 #include "platform/files.h"
 #include "tests/support/desktop.h"
 
-#include <regex>
-
 namespace {
 
 using namespace std::string_literals;
@@ -108,12 +106,14 @@ TEST(Config, OnlyAValidPortIsSplitOffTheMailHost)
 
 TEST(Config, TheShippedFileSetsNoPathAndItsExamplesWork)
 {
-    const std::string shipped = ScratchDirectory().read(shippedDirectory() + "/QUORVEL.CFG");
+    std::string shipped = ScratchDirectory().read(shippedDirectory() + "/QUORVEL.CFG");
     configure(shipped);
     EXPECT_EQ(showmetas, 0);
     EXPECT_FALSE(tempdir || home || hotlistfile || cookiedir);
 
-    configure(std::regex_replace(shipped, std::regex("\n#(\\w)"), "\n$1"));
+    for (size_t mark; (mark = shipped.find("\n#")) != shipped.npos;)
+        shipped.erase(mark + 1, 1);
+    configure(shipped);
     EXPECT_TRUE(tempdir && home && hotlistfile && http_proxy && ftp_proxy && mailaddr && b64passw);
     EXPECT_EQ(fromname, "My Name");
     EXPECT_EQ(b64usrid, "bWU=");

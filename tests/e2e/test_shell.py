@@ -71,6 +71,16 @@ def test_the_messages_window_comes_and_goes(start):
     assert "hotlistfile=" in browser.text
 
 
+def test_tile_and_cascade_show_every_document_and_no_messages(start, tmp_path):
+    for name in "ab":
+        (tmp_path / f"{name}.txt").write_text(f"Text {name}")
+    browser = start("a.txt", "b.txt")
+    browser.press("Alt-M", "Alt-W", "t")
+    assert "Text a" in browser.text and "Text b" in browser.text and "Messages" not in browser.text
+    browser.press("Alt-M", "Alt-W", "a")
+    assert (browser.find("─1─")[1], browser.find("═2═")[1]) == (1, 2) and "Messages" not in browser.text
+
+
 def test_the_gadgets_and_the_messages_follow_the_screen(start):
     browser = start(grants_size=True)
     assert_gadgets_are_in_their_corners(browser)

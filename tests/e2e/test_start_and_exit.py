@@ -6,6 +6,8 @@ from pathlib import Path
 
 import pytest
 
+from emulator import MOUSE_REPORTS
+
 
 @pytest.fixture
 def page(tmp_path):
@@ -38,6 +40,11 @@ def test_the_password_leaves_the_process_list(start):
 def test_switches_override_the_file(start):
     for switches, rows in [([], 50), (["/VLOW"], 25)]:
         assert len(start(*switches, config={"textmode": "high"}, grants_size=True).lines) == rows
+
+
+def test_without_a_mouse_the_terminal_keeps_its_clicks(start):
+    assert MOUSE_REPORTS in start().screen.private_modes
+    assert MOUSE_REPORTS not in start(config={"mouse": "NO"}).screen.private_modes
 
 
 def test_the_home_page_opens_unless_something_else_does(start, tmp_path, page):
@@ -93,9 +100,18 @@ def test_stale_files_go_but_those_of_a_running_copy_stay(start, tmp_path, page):
     assert first.temporary_files() == files
 
 
+def test_the_start_is_refused_when_other_copies_cannot_be_counted(start, tmp_path):
+    # It can be written to but not opened for the lock, by a root that has given up its privileges.
+    (tmp_path / "blind").mkdir(mode=0o300)
+    browser = start("/Tblind", prefix=["setpriv", "--bounding-set=-all"], wait=False)
+    assert browser.wait_for_exit() == 12
+    assert "TQuorvel::TQuorvel( )" in browser.stderr
+
+
 def test_an_unusable_tempdir_gives_way_to_a_private_one(start, page):
     browser = start(page, "/Tnowhere")
-    assert {(path.parent.stat().st_mode & 0o777, path.stat().st_mode & 0o777) for path in browser.temporary_files()} == {(0o700, 0o600)}
+    modes = {(path.parent.stat().st_mode & 0o777, path.stat().st_mode & 0o777) for path in browser.temporary_files()}
+    assert modes == {(0o700, 0o600)}
     browser.press("Alt-M")
     assert "tempdir is unusable" in browser.text
 
