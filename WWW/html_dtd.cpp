@@ -17,7 +17,7 @@ constexpr std::string_view frameAttributes[] = {"NAME", "SRC"};
 constexpr std::string_view inputAttributes[] = {"ALT",  "CHECKED", "MAXLENGTH", "NAME",
                                                 "SIZE", "SRC",     "TYPE",      "VALUE"};
 constexpr std::string_view indexAttributes[] = {"ACTION"};
-constexpr std::string_view metaAttributes[] = {"CONTENT", "HTTP-EQUIV", "NAME"};
+constexpr std::string_view metaAttributes[] = {"CHARSET", "CONTENT", "HTTP-EQUIV", "NAME"};
 constexpr std::string_view optionAttributes[] = {"LABEL", "SELECTED", "VALUE"};
 constexpr std::string_view selectAttributes[] = {"MULTIPLE", "NAME", "SIZE"};
 constexpr std::string_view textAreaAttributes[] = {"COLS", "NAME", "ROWS"};

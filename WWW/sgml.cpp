@@ -168,7 +168,7 @@ size_t SGMLParser::takeRun(std::string_view bytes)
 
 void SGMLParser::take(char c)
 {
-    if (HTUtf8Mode > AtCharacter || (HTUtf8Mode == AtCharacter && !isAscii(c) && !inFormData())) {
+    if (HTUtf8Mode > AtCharacter || (HTUtf8Mode == AtCharacter && !isAscii(c) && !keepsDocumentCode())) {
         const std::optional<char> decoded = decodeUtf8(c);
         if (!decoded)
             return;
@@ -206,7 +206,7 @@ std::optional<char> SGMLParser::decodeUtf8(char c)
     return localCharacter(codePoint).value_or(c);
 }
 
-bool SGMLParser::inFormData() const
+bool SGMLParser::keepsDocumentCode() const
 {
     switch (state) {
     case State::Text:
@@ -216,10 +216,11 @@ bool SGMLParser::inFormData() const
     case State::UnquotedValue:
     case State::SingleQuotedValue:
     case State::DoubleQuotedValue:
+        return inFormTag() || inAddress();
     case State::BeforeOptionText:
     case State::OptionTextAfterBlank:
     case State::OptionText:
-        return inFormTag();
+        return true;
     default:
         return false;
     }

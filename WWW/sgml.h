@@ -2,8 +2,8 @@
 ///
 /// Nothing in the input is an error. Unknown tags are skipped, what cannot be parsed is passed on as text,
 /// and every element that has content and was started is also ended. While `HTUtf8Mode` is on, UTF-8 is
-/// decoded to Windows-1252, except in form data, which go back to the server: the attribute values of INPUT,
-/// OPTION, SELECT and TEXTAREA, an option's text and a text area's content.
+/// decoded to Windows-1252, except in what goes back to the server: addresses, the names of places, the
+/// attribute values of INPUT, OPTION, SELECT and TEXTAREA, an option's text and a text area's content.
 #pragma once
 
 #include "WWW/stream.h"

@@ -52,7 +52,7 @@ private:
 
     size_t takeRun(std::string_view bytes);
     std::optional<char> decodeUtf8(char c);
-    bool inFormData() const;
+    bool keepsDocumentCode() const;
     void dispatch(char c);
     void passAsText(std::string_view opening);
 
@@ -77,6 +77,7 @@ private:
     void inDocumentType(char c);
 
     bool inFormTag() const;
+    bool inAddress() const;
     bool inControlValue() const;
     void beginTag(const HTTag& found);
     void selectAttribute(int index);

@@ -170,6 +170,16 @@ bool SGMLParser::inFormTag() const
            element == HTML_TEXTAREA;
 }
 
+/// The name of a place counts, because it must match the end of an address.
+bool SGMLParser::inAddress() const
+{
+    if (attribute == noAttribute)
+        return false;
+    const std::string_view name = tag->attributes[attribute];
+    return name == "HREF" || name == "SRC" || name == "ACTION" ||
+           (name == "NAME" && numberOf(*tag) == HTML_A);
+}
+
 /// Hidden fields of many kilobytes are common, so a control's VALUE may be longer than anything else.
 bool SGMLParser::inControlValue() const
 {

@@ -1,8 +1,9 @@
 /// The three codes that text passes through.
 ///
-/// The document's code is what the server sent and expects back; form data stay in it. The local code is
-/// Windows-1252 with some glyphs of the console font below the blank; the parser gives all other text in it,
-/// titles included. The screen's code is code page 850; the record file and the line file hold it.
+/// The document's code is what the server sent and expects back; addresses and form data stay in it. The
+/// local code is Windows-1252 with some glyphs of the console font below the blank; the parser gives all
+/// other text in it, titles included. The screen's code is code page 850; the record file and the line file
+/// hold it.
 #pragma once
 
 #include <string>

@@ -166,10 +166,11 @@ bool HTMLObject::putInputImage(Attributes attributes)
 
     const std::string address = HTML_attributeURL(attributes[HTML_INPUT_SRC]);
     const bool showsAlt = attributes.given(HTML_INPUT_ALT) && attributes.given(HTML_INPUT_VALUE);
-    const std::string label = showsAlt ? formText(attributes[HTML_INPUT_ALT]) : fileLabel(address, "[IMAGE]");
+    const std::string label =
+        showsAlt ? localText(formText(attributes[HTML_INPUT_ALT])) : fileLabel(address, "[IMAGE]");
     applyStyle();
     putText(" ");
-    putLink(makeLink(address), toLocalText(label, text->code));
+    putLink(makeLink(address), label);
     putText(" ");
     return true;
 }
@@ -264,7 +265,7 @@ void HTMLObject::collectTextArea(std::string_view characters)
 
 void HTMLObject::showTextAreaContent(std::string_view content)
 {
-    record(toLocalText(content, text->code));
+    record(localText(content));
     HTChunkClear(chunk);
 }
 

@@ -46,10 +46,11 @@ bool MemoryGate::admits(size_t bytes)
     return true;
 }
 
-std::string fileLabel(std::string_view address, std::string_view fallback)
+/// "[name]" for the file that an address ends in; the fallback when there is none or `showmetas` is off.
+std::string HTMLObject::fileLabel(std::string_view address, std::string_view fallback) const
 {
     const std::string_view name = showmetas ? afterLast(address, '/') : "";
-    return name.empty() ? std::string(fallback) : joined({"[", name, "]"});
+    return name.empty() ? std::string(fallback) : joined({"[", localText(name), "]"});
 }
 
 ChildRef HTMLObject::makeLink(std::string_view address, std::string_view tag, const HTAtom* type)
@@ -165,7 +166,7 @@ void HTMLObject::startFrame(std::string_view label, Attributes attributes, int a
         const std::string destination = HTML_attributeURL(attributes[address]);
         if (destination.empty())
             return;
-        putLink(makeLink(destination), textOr(attributes[name], attributes[address]));
+        putLink(makeLink(destination), textOr(attributes[name], localText(attributes[address])));
     }
     endLine(1);
 }

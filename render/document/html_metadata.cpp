@@ -20,10 +20,10 @@ void HTMLObject::startBase(Attributes attributes)
 
     if (!anchorOpen && admitsLink(href.size())) {
         const std::string address = HTML_attributeURL(href);
-        putLink(makeLink(address), href);
+        putLink(makeLink(address), localText(href));
         rebase(address);
     } else {
-        putText(href);
+        putText(localText(href));
     }
     putText(">");
     endLine(1);
@@ -51,6 +51,8 @@ void HTMLObject::startMeta(Attributes attributes)
 {
     const std::string_view header = attributes[HTML_META_HTTP_EQUIV];
     const std::string_view content = attributes[HTML_META_CONTENT];
+    if (equalsIgnoringCase(attributes[HTML_META_CHARSET], "utf-8"))
+        switchToUtf8();
     if (!content.empty() && obeyHeader(header, content))
         return;
 
@@ -60,13 +62,18 @@ void HTMLObject::startMeta(Attributes attributes)
         showMeta(attributes, isRefresh);
 }
 
+void HTMLObject::switchToUtf8()
+{
+    HTUtf8Mode = 1;
+    text->code = DocumentCode::Utf8;
+}
+
 /// False when the header changes nothing.
 bool HTMLObject::obeyHeader(std::string_view header, std::string_view content)
 {
     if (equalsIgnoringCase(header, "content-type") && endsWithIgnoringCase(content, "charset=utf-8") &&
         !HTUtf8Mode) {
-        HTUtf8Mode = 1;
-        text->code = DocumentCode::Utf8;
+        switchToUtf8();
     } else if (equalsIgnoringCase(header, "expires") && ckdatcmp(content) <= 0) {
         HTCacheFlags |= CacheFlag::MetaExpired;
     } else if (equalsIgnoringCase(header, "pragma") && equalsIgnoringCase(content, "no-cache")) {

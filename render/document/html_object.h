@@ -82,6 +82,8 @@ private:
     void restoreStyle() { requestStyle(stack.back().style); }
     void putFlowing(std::string_view characters);
     void record(std::string_view characters) { HText_appendText(text.get(), characters); }
+    /// For showing an address or form data, which come in the document's code.
+    std::string localText(std::string_view data) const { return toLocalText(data, text->code); }
     void endLine(int newBreakState);
     void breakLine(int newBreakState);
     void push(int element);
@@ -99,6 +101,7 @@ private:
     // html_links.cpp
     bool admitsLink(size_t bytes) { return gate.admits(bytes + baseLength); }
     ChildRef makeLink(std::string_view address, std::string_view tag = "", const HTAtom* type = nullptr);
+    std::string fileLabel(std::string_view address, std::string_view fallback) const;
     void beginRegion(const ChildRef& source);
     void putLink(const ChildRef& source, std::string_view label);
     void putBetweenBlanks(std::string_view characters);
@@ -112,6 +115,7 @@ private:
     void rebase(std::string_view address);
     void startIndex(Attributes attributes);
     void startMeta(Attributes attributes);
+    void switchToUtf8();
     bool obeyHeader(std::string_view header, std::string_view content);
     void showMeta(Attributes attributes, bool isRefresh);
     void putRefreshContent(std::string_view content);
@@ -172,6 +176,3 @@ private:
         OnceAlert rows{"A text area has too many rows; only the first are shown."};
     } alerts;
 };
-
-/// "[name]" for the file that an address ends in; the fallback when there is none or `showmetas` is off.
-std::string fileLabel(std::string_view address, std::string_view fallback);

@@ -156,11 +156,11 @@ TEST_F(Sgml, DecodesReferences)
     });
 }
 
-TEST_F(Sgml, DecodesUtf8ExceptInFormData)
+TEST_F(Sgml, DecodesUtf8ExceptInAddressesAndFormData)
 {
     expectTraces(
         {
-            {"é—<img alt=é>", "\xE9\x97(IMG ALT=\xE9)"},
+            {"é—<img alt=é src=é>", "\xE9\x97(IMG ALT=\xE9 SRC=é)"},
             {"€.中.\xC3x", "\xAC.中.x"},
             {"<input name=é value='“€'>é", "(INPUT NAME=é VALUE=“€)\xE9"},
             {"<option>é ✓<textarea>é<é</textarea>é", "(OPTION LABEL=é ✓)(TEXTAREA)é<é(/TEXTAREA)\xE9"},

@@ -117,6 +117,13 @@ TEST_F(Html, MetaIsShownOrObeyed)
     EXPECT_EQ(HTCacheFlags, CacheFlag::MetaPragma | CacheFlag::MetaExpired);
 }
 
+TEST_F(Html, Utf8PageIsShownDecodedAndKeepsItsAddresses)
+{
+    showmetas = -1;
+    expectRecords({{"<meta charset=UTF-8><a name=é href=é#é>é</a><img src=é><frame src=é>",
+                    "<A é é#é>\x82<a><A é> [\x82] <a>\nFrame: <A é>\x82<a>\n"}});
+}
+
 TEST_F(Html, IsIndexMakesThePageSearchable)
 {
     EXPECT_EQ(render("<isindex action=/find>")->anchor->indexAction.view(), "/find");
