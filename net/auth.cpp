@@ -76,14 +76,14 @@ AuthScheme preferredScheme(const HTAuthSetup& setup)
     return AuthScheme::Basic;
 }
 
-void askForCredentials(HTAuthRealm& realm, const HTAuthServer& server, const char* introduction)
+void askForCredentials(HTAuthRealm& realm, const HTAuthServer& server, const std::string& introduction)
 {
-    // The message is cut where it is shown, and a long realm must not push out the host that asks.
-    constexpr int shownRealmLength = 24;
-    realm.password.clear();
-    HTPromptUsernameAndPassword(formatted("%sEnter username for %.*s at %s", introduction, shownRealmLength,
-                                          fromHostText(realm.name).c_str(), server.origin.host.c_str()),
-                                realm.user, realm.password);
+    const std::string before = introduction + "Enter username for ";
+    const std::string after = " at " + server.origin.host;
+    // The message is cut where it is shown, and a long realm must not push out the host that is asking.
+    const size_t room = libraryReportWidth - std::min(before.size() + after.size(), libraryReportWidth);
+    HTPromptUsernameAndPassword(before + fromHostText(realm.name).substr(0, room) + after, realm.user,
+                                realm.password);
 }
 
 std::string basicLine(HTAuthServer& server, const std::string& realmName, bool askAgain)
@@ -130,9 +130,10 @@ std::string HTAuthCompose(const Origin& origin, std::string_view document)
     HTAuthSetup& setup = *HTAuthCurrentSetup;
     const bool askAgain = std::exchange(setup.askAgain, false);
     if (const AuthScheme scheme = preferredScheme(setup); scheme != AuthScheme::Basic) {
-        HTAlert(
-            formatted("This client doesn't know how to compose authentication information for scheme `%s'",
-                      std::string(HTAuthSchemeName(scheme)).c_str()));
+        const std::string alert =
+            joined({"This client doesn't know how to compose authentication information for scheme `",
+                    HTAuthSchemeName(scheme), "'"});
+        HTAlert(alert, alert.size());
         return {};
     }
     return setup.realm ? basicLine(*setup.server, *setup.realm, askAgain) : "";
