@@ -177,6 +177,18 @@ class Browser:
         """Activates the link that shows this text."""
         self.click(text, times=2)
 
+    def open(self, address):
+        """Opens an address in a new window."""
+        self.press("F3")
+        self.type(f"{address}\r")
+
+    def messages(self):
+        """As much of the Messages window as the whole screen can show."""
+        self.press("Alt-M", "F5")
+        text = self.text
+        self.press("F5", "Esc")
+        return text
+
     def drag(self, start, end):
         self.mouse((LEFT, *start, True), (LEFT + DRAG, *end, True), (LEFT, *end, False))
 

@@ -86,7 +86,7 @@ def test_https_works_on_a_huge_terminal_beside_the_systems_certificates(start, s
 def test_a_bad_certificate_is_refused_at_both_attempts(start, serve, authority, certified, asked, trusted, reason):
     server = serve({"/": page("Forged")}, tls=authority.issue(certified))
     browser = start(server.url(host=asked), env=authority.trusted if trusted else {})
-    browser.wait_for("could not be loaded")
+    browser.wait_for("COULD NOT BE LOADED")
     messages = browser.messages()
     assert messages.count(reason) == 2
     assert "Unable to make secure connection to remote host." in messages
@@ -114,7 +114,7 @@ def test_a_loop_of_redirections_ends(start, serve):
 def test_a_server_cannot_redirect_to_a_local_file(start, serve, tmp_path, scheme):
     (tmp_path / "private.txt").write_text("Dear diary")
     browser = start(serve({"/": redirect(f"{scheme}{tmp_path}/private.txt")}).url())
-    browser.wait_for("could not be loaded")
+    browser.wait_for("COULD NOT BE LOADED")
     assert "Dear diary" not in browser.text
 
 
@@ -209,6 +209,6 @@ def test_sites_behind_a_proxy_do_not_share_credentials(start, serve, proxy):
 
 def test_an_old_server_is_asked_again_without_the_version(start, serve):
     refusal = b"Document address invalid or access not authorised\r\n"
-    server = serve({"/": lambda request: refusal if "HTTP" in request.line else b"<h1>Old\r\ntimes</h1>"})
+    server = serve({"/": lambda request: refusal if "HTTP" in request.line else b"<p>Old\r\ntimes"})
     start(server.url()).wait_for("Old times")
     assert [request.line for request in server.requests] == ["GET / HTTP/1.0", "GET /"]

@@ -13,7 +13,7 @@ SOCKET_SLOTS = 16
 
 
 def assert_recovers(browser, serve, *reports):
-    browser.wait_for("could not be loaded")
+    browser.wait_for("COULD NOT BE LOADED")
     messages = browser.messages()
     assert [report for report in reports if report not in messages] == [], messages
     descriptors = Path(f"/proc/{browser.process.pid}/fd").iterdir()

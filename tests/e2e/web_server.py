@@ -39,6 +39,8 @@ def redirect(location, *header_lines, status="302 Found"):
 
 class Handler(socketserver.BaseRequestHandler):
     def handle(self):
+        # A reset would throw away what is still held back.
+        self.request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         with contextlib.suppress(OSError), self.server.secured(self.request) as peer, peer.makefile("rb") as input:
             line = input.readline().decode("latin-1").removesuffix("\r\n")
             if not line:
