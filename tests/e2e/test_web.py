@@ -8,7 +8,7 @@ import pytest
 
 from web_server import page, redirect, reply
 
-FORM = '<form action="/result" method="{}"><input type="hidden" name="q" value="{}"><input type="submit"></form>'
+FORM = '<form action="/result" method="{}"><input type="submit"><input type="hidden" name="q" value="{}"></form>'
 
 
 @pytest.fixture
