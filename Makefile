@@ -7,7 +7,7 @@ FOLDERS := app render net WWW stack base ui platform tests bench fuzz
 SOURCES = $(shell find $(wildcard $(FOLDERS)) -name '*.cpp' -o -name '*.h')
 CTEST = ctest --output-on-failure --no-tests=error --parallel $(shell nproc) --test-dir
 
-.PHONY: all run test format install clean
+.PHONY: all run test bench format install clean
 
 all:
 	@tools/install-packages build
@@ -26,6 +26,10 @@ test:
 	cmake -S . -B build/sanitized -G Ninja -DQUORVEL_TESTS=ON -DQUORVEL_SANITIZE=ON
 	cmake --build build/sanitized
 	$(CTEST) build/sanitized
+
+bench: all
+	@tools/install-packages bench
+	@PYTHONPATH=tests/e2e /usr/bin/python3 bench/bench.py $(ONLY)
 
 format:
 	@clang-format -i $(SOURCES)
