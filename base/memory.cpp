@@ -40,6 +40,14 @@ void fillEmptySlots()
             return;
 }
 
+bool releaseDocumentUnlessBusy()
+{
+    if (busyCount != 0)
+        return false;
+    const BusyLock lock;
+    return releaseCachedDocument();
+}
+
 [[noreturn]] void stopForLackOfMemory()
 {
     // The report needs memory too: the reserve must not take it back, and a second failure ends at once.
@@ -81,13 +89,29 @@ bool memoryIsVeryShort()
     return reserveInUse && !reserveBlocks[1];
 }
 
+bool makeRoom(size_t bytes)
+{
+    // The count of free bytes says nothing about their pieces, so the blocks are taken, chained and given
+    // back.
+    void* chain = nullptr;
+    size_t found = 0;
+    while (found < bytes) {
+        if (void* block = std::malloc(maxAllocation)) {
+            *static_cast<void**>(block) = std::exchange(chain, block);
+            found += maxAllocation;
+        } else if (!TBufListEntry::freeHead() && !releaseDocumentUnlessBusy()) {
+            break;
+        }
+    }
+    while (chain)
+        std::free(std::exchange(chain, *static_cast<void**>(chain)));
+    return found >= bytes;
+}
+
 void ReleaseSomeMemory()
 {
-    if (busyCount == 0) {
-        const BusyLock lock;
-        if (releaseCachedDocument())
-            return;
-    }
+    if (releaseDocumentUnlessBusy())
+        return;
 
     const auto held = std::ranges::find_if(reserveBlocks, [](void* block) { return block != nullptr; });
     if (held == reserveBlocks.end())

@@ -46,6 +46,10 @@ bool memoryIsVeryShort();
 /// shortage by calling this after fillReserve(); the next xfree() ends it.
 void ReleaseSomeMemory();
 
+/// Whether that many bytes can be had in blocks of the largest size. Frees discardable buffers and cached
+/// documents to that end, but never the reserve.
+bool makeRoom(size_t bytes);
+
 /// The bodies of operator new and operator delete. A block is never null, and a size of 0 counts as 1.
 void* allocateBlock(size_t size);
 void releaseBlock(void* block);

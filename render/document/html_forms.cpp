@@ -16,7 +16,7 @@ constexpr int minRows = 6;
 constexpr int maxRows = 200;
 constexpr size_t minLabelWidth = 2;
 constexpr size_t listPadding = 2;
-constexpr int maxOptions = 30000;
+constexpr int maxOptions = 20000;
 
 ControlType inputType(std::string_view name)
 {
@@ -86,7 +86,7 @@ std::string HTMLObject::formText(std::string_view written) const
 }
 
 /// The open form's action, when a control with that much text may be made; otherwise it counts as skipped.
-std::optional<std::string_view> HTMLObject::admitControl(size_t bytes)
+std::optional<std::string_view> HTMLObject::admitControl(size_t bytes, size_t valueLength)
 {
     const HTChildAnchor* form = HText_currentForm(text.get());
     const HTAnchor* destination = form ? HTAnchor_followMainLink(form) : nullptr;
@@ -95,7 +95,8 @@ std::optional<std::string_view> HTMLObject::admitControl(size_t bytes)
         return std::nullopt;
     }
     const std::string_view action = HTAnchor_parent(destination)->address;
-    return gate.admits(action.size() + bytes) ? std::optional(action) : std::nullopt;
+    return gate.admits(action.size() + bytes + valueLength, valueLength) ? std::optional(action)
+                                                                         : std::nullopt;
 }
 
 /// None for an address that came out too long.
@@ -146,7 +147,7 @@ void HTMLObject::startInput(Attributes attributes)
     const bool altIsValue =
         showsImage && attributes.given(HTML_INPUT_ALT) && !attributes.given(HTML_INPUT_VALUE);
     const int valueAttribute = altIsValue ? HTML_INPUT_ALT : HTML_INPUT_VALUE;
-    const auto action = admitControl(attributes[HTML_INPUT_NAME].size() + attributes[valueAttribute].size());
+    const auto action = admitControl(attributes[HTML_INPUT_NAME].size(), attributes[valueAttribute].size());
     if (!action)
         return;
 
@@ -289,7 +290,7 @@ void HTMLObject::putTextArea(const TextArea& area, std::string_view content)
         alerts.rows.raise();
 
     // The field counts too, or a short tag, repeated, could fill the disk.
-    const auto action = admitControl(area.name.size() + content.size() + static_cast<size_t>(rows * columns));
+    const auto action = admitControl(area.name.size() + static_cast<size_t>(rows * columns), content.size());
     const ChildRef control =
         action ? makeControl(makeControlAddress(*action, area.name, content)) : ChildRef();
     if (!control)

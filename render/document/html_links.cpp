@@ -1,27 +1,11 @@
-#include "base/heap.h"
-#include "base/hooks.h"
-#include "base/memory.h"
 #include "base/settings.h"
 #include "base/text.h"
-#include "render/document/converters.h"
 #include "render/document/html_object.h"
 #include "render/document/references.h"
 
 namespace {
 
-constexpr size_t pageShare = 8 << 20;
-constexpr size_t itemOverhead = 192; ///< Two anchors and a place in the record file's table.
 constexpr size_t maxPendingLinks = 256;
-
-/// The reserve would not last through the copies of a long address, so the heap itself must have room.
-bool hasRoomForLongItem()
-{
-    constexpr size_t room = 16 * maxAllocation;
-    while (heapFreeBytes() < room)
-        if (busyCount != 0 || !releaseCachedDocument())
-            return false;
-    return true;
-}
 
 std::string textOr(std::string_view value, std::string_view fallback)
 {
@@ -29,22 +13,6 @@ std::string textOr(std::string_view value, std::string_view fallback)
 }
 
 } // namespace
-
-bool MemoryGate::isOpen()
-{
-    closed = closed || spent > pageShare || memoryIsVeryShort();
-    return !closed;
-}
-
-bool MemoryGate::admits(size_t bytes)
-{
-    if (!isOpen() || (bytes > reserveBlockSize && !hasRoomForLongItem())) {
-        ++HTML_skippedItems;
-        return false;
-    }
-    spent += itemOverhead + bytes;
-    return true;
-}
 
 /// "[name]" for the file that an address ends in; the fallback when there is none or `showmetas` is off.
 std::string HTMLObject::fileLabel(std::string_view address, std::string_view fallback) const

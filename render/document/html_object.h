@@ -8,6 +8,7 @@
 #include "WWW/stream.h"
 #include "base/once_alert.h"
 #include "render/document/htext.h"
+#include "render/document/memory_gate.h"
 
 #include <optional>
 #include <string>
@@ -23,21 +24,6 @@ struct Attributes {
 
     const bool* present;
     const char* const* value;
-};
-
-/// Decides whether a page may have one more link, form or control, and counts those that it may not.
-///
-/// The gate closes when memory is very short, and also when the page has had its share of the heap, so that
-/// the formatter and the other windows still find room. It stays closed for the rest of the page.
-class MemoryGate {
-public:
-    bool isOpen();
-    /// For an item that keeps about that many bytes of text.
-    bool admits(size_t bytes);
-
-private:
-    size_t spent = 0;
-    bool closed = false;
 };
 
 class HTMLObject : public HTStructured {
@@ -123,7 +109,7 @@ private:
     // html_forms.cpp
     bool acceptsControls() const { return HText_currentForm(text.get()) && !HText_selectName(text.get()); }
     std::string formText(std::string_view written) const;
-    std::optional<std::string_view> admitControl(size_t bytes);
+    std::optional<std::string_view> admitControl(size_t bytes, size_t valueLength = 0);
     ChildRef makeControl(const std::optional<std::string>& address);
     void startForm(Attributes attributes);
     void startInput(Attributes attributes);

@@ -146,8 +146,8 @@ TEST_F(Html, OnePageCannotTakeTheWholeHeap)
     constexpr int links = 100000;
     const std::string records = recordsOf(repeated("<a href=x>.</a>", links) + "end");
     const auto made = static_cast<int>(occurrences(records, "<A x>"));
-    EXPECT_GT(made, 30000);
-    EXPECT_LT(made, 50000);
+    EXPECT_GT(made, 25000);
+    EXPECT_LT(made, 40000);
     EXPECT_EQ(HTML_skippedItems, links - made);
     EXPECT_THAT(records, EndsWith(".end"));
 }
@@ -168,7 +168,7 @@ TEST_F(Html, WhatGrowsWithoutEndIsBoundedAndReportedOnce)
          250000},
         {"<form>" + repeated("<textarea name=t>" + huge + "</textarea>", 2), "text area is too long", 62000},
         {"<form>" + repeated("<textarea name=t rows=99999999999></textarea>", 2), "too many rows", 9000},
-        {"<form><select name=s>" + repeated("<option>o", 31000) + "</select>", "too many options", 900000},
+        {"<form><select name=s>" + repeated("<option>o", 21000) + "</select>", "too many options", 900000},
     };
     for (const auto& row : cases) {
         newMessages();
