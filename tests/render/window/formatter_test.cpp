@@ -18,6 +18,12 @@ using testing::HasSubstr;
 
 class Formatter : public DesktopTest {
 protected:
+    ~Formatter() override
+    {
+        document = {};
+        freeAllDocuments();
+    }
+
     /// In the text, '<' and '>' begin and end a link.
     void write(const HTStyle* style, std::string_view text)
     {

@@ -11,6 +11,7 @@ protected:
     {
         for (TURLWindow* each : windows)
             TProgram::deskTop->destroy(each);
+        freeAllDocuments();
     }
 
     TURLView& open(std::string_view html, int width = 80)
