@@ -79,14 +79,19 @@ bool reserveIsInUse()
     return reserveInUse;
 }
 
+bool reserveHasLost(size_t blocks)
+{
+    return reserveInUse && !reserveBlocks[blocks - 1];
+}
+
 bool memoryIsShort()
 {
-    return reserveInUse && !reserveBlocks[0];
+    return reserveHasLost(1);
 }
 
 bool memoryIsVeryShort()
 {
-    return reserveInUse && !reserveBlocks[1];
+    return reserveHasLost(2);
 }
 
 bool makeRoom(size_t bytes)

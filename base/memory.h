@@ -37,6 +37,8 @@ void fillReserve();
 void freeReserve();
 bool reserveIsInUse();
 
+/// Whether that many blocks of the reserve, from 1 up, have been given back.
+bool reserveHasLost(size_t blocks);
 /// Slot 0 is empty.
 bool memoryIsShort();
 /// Slot 1 is empty.

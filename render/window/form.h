@@ -69,6 +69,7 @@ struct TForm {
     const HTChildAnchor* anchor = nullptr;
     DocumentCode code = DocumentCode::Windows1252;
     Slice<TCtrl> controls = {};
+    Slice<TCtrl*> radioButtons = {}; ///< In no particular order.
     int submitButtons = 0;
     int textLines = 0;
 

@@ -58,7 +58,7 @@ bool Formatter::run()
     RecordReader reader(document.records);
     if (HTML_skippedItems != 0)
         capfprtf(stderr, Message::ItemsLeftOut, std::exchange(HTML_skippedItems, 0));
-    reserveHighWater = reserveIsInUse() && !reserveBlocks[reserveLimit - 1] ? reserveLimit : 0;
+    reserveHighWater = reserveHasLost(reserveLimit) ? reserveLimit : 0;
 
     for (Record record = reader.next(); record.kind != RecordKind::End; record = reader.next()) {
         if (record.kind == RecordKind::Text) {
@@ -168,7 +168,8 @@ void Formatter::newForm(const HTChildAnchor* anchor)
     interval = formInterval;
     currentForm = nullptr;
     if (hasRoom(rendering.forms.size()))
-        currentForm = &rendering.forms.push_back({anchor, document.code, Slice(rendering.controls)});
+        currentForm = &rendering.forms.push_back(
+            {anchor, document.code, Slice(rendering.controls), Slice(rendering.radioButtons)});
 }
 
 void Formatter::newCtrl(HTChildAnchor* anchor, const InputFields& fields)
@@ -187,6 +188,8 @@ void Formatter::newCtrl(HTChildAnchor* anchor, const InputFields& fields)
     region->control = &control;
     currentForm->submitButtons += control.type == ControlType::Submit;
     currentForm->textLines += control.isTextLine();
+    if (control.type == ControlType::Radio)
+        currentForm->radioButtons.append(&control);
     if (control.type == ControlType::Select)
         currentSelect = &control;
 }

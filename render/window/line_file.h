@@ -56,7 +56,7 @@ private:
     Offset endOffset = 0;
 
     /// A piece of the file: first what is still to be written, later what was read last.
-    std::array<char, 16384> buffer;
+    std::array<char, 4096> buffer;
     Offset bufferOffset = 0;
     Offset bufferEnd = 0;
 };

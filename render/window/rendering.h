@@ -12,5 +12,6 @@ struct Rendering {
     RegionList regions;
     PagedArray<TForm> forms;
     PagedArray<TCtrl> controls;
+    PagedArray<TCtrl*> radioButtons;
     PagedArray<HTChildAnchor*> options;
 };

@@ -1,6 +1,7 @@
 #include "render/window/url_window.h"
 
 #include "base/commands.h"
+#include "base/memory.h"
 #include "base/messages.h"
 #include "base/messages_window.h"
 #include "ui/program.h"
@@ -59,6 +60,23 @@ public:
 private:
     std::vector<TView*> visible;
 };
+
+/// Makes a window from an address or from another window, validates it and inserts it.
+template <class Source>
+bool insertNewWindow(Source source)
+{
+    // Loading even a small page takes much of the reserve, and using that up would end the program.
+    constexpr size_t blocksToSpare = 6;
+    if (reserveHasLost(blocksToSpare)) {
+        HTAlert("There is no memory for another window. Close one first.");
+        return false;
+    }
+
+    auto window = std::make_unique<TURLWindow>(source);
+    // The terminal may have been resized under a dialog of the load.
+    window->locate(TProgram::deskTop->getExtent());
+    return TProgram::deskTop->insert(TProgram::application->validView(std::move(window))) != nullptr;
+}
 
 } // namespace
 
@@ -125,16 +143,14 @@ void TURLWindow::dragView(TEvent& event, uint8_t mode, const TRect& limits, TPoi
     reformatResizedWindows();
 }
 
-bool insertDocumentWindow(std::unique_ptr<TURLWindow> window)
-{
-    // The terminal may have been resized under a dialog of the load.
-    window->locate(TProgram::deskTop->getExtent());
-    return TProgram::deskTop->insert(TProgram::application->validView(std::move(window))) != nullptr;
-}
-
 bool openDocumentWindow(std::string_view address)
 {
-    return insertDocumentWindow(std::make_unique<TURLWindow>(address));
+    return insertNewWindow(address);
+}
+
+bool TURLWindow::openClone() const
+{
+    return insertNewWindow(this);
 }
 
 void reformatResizedWindows()

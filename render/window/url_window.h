@@ -22,6 +22,9 @@ public:
     void handleEvent(TEvent& event) override;
     void dragView(TEvent& event, uint8_t mode, const TRect& limits, TPoint minSize, TPoint maxSize) override;
 
+    /// Like openDocumentWindow().
+    bool openClone() const;
+
     bool needsReformat() const { return view && view->formattedWidth != view->size.x; }
     void reformat();
     void postDeferredClose();
@@ -68,9 +71,6 @@ private:
     TScrollBar* verticalBar;
     static inline int openWindowCount = 0;
 };
-
-/// Validates a new window and inserts it into the desktop; false when it was not fit for that.
-bool insertDocumentWindow(std::unique_ptr<TURLWindow> window);
 
 /// Makes a window over the whole desktop, loads the address into it, validates it and inserts it; false when
 /// it was not inserted. A window whose load went to a file is inserted too, and asks to be destroyed.

@@ -87,9 +87,9 @@ void TURLView::pushRB(TCtrl& control)
     const std::string group = control.address().name;
     if (group.empty())
         return;
-    for (TCtrl& other : control.form->controls)
-        if (other.type == ControlType::Radio && other.currentState != 0 && other.address().name == group)
-            markRadioButton(other, false);
+    for (TCtrl* other : control.form->radioButtons)
+        if (other->region && other->currentState != 0 && other->address().name == group)
+            markRadioButton(*other, false);
     markRadioButton(control, true);
 }
 
@@ -121,20 +121,19 @@ void TURLView::resetForm(TForm& form)
 /// its group, where pushing the buttons one by one would walk the whole form for each of them.
 void TURLView::resetRadioButtons(TForm& form)
 {
-    PagedArray<TCtrl*> buttons;
-    for (TCtrl& control : form.controls)
-        if (control.type == ControlType::Radio)
-            buttons.push_back(&control);
-
+    const Slice<TCtrl*>& buttons = form.radioButtons;
+    const auto end =
+        std::partition(buttons.begin(), buttons.end(), [](TCtrl* button) { return button->region; });
     const auto rank = [](const TCtrl* button) {
         return std::tuple(button->address().name, button->initialState == 0, button->region->start);
     };
-    std::sort(buttons.begin(), buttons.end(), [&](TCtrl* a, TCtrl* b) { return rank(a) < rank(b); });
+    std::sort(buttons.begin(), end, [&](TCtrl* a, TCtrl* b) { return rank(a) < rank(b); });
 
     std::string group;
-    for (TCtrl* button : buttons) {
-        const std::string previous = std::exchange(group, button->address().name);
-        markRadioButton(*button, group != previous);
+    for (auto at = buttons.begin(); at != end; ++at) {
+        TCtrl& button = **at;
+        const std::string previous = std::exchange(group, button.address().name);
+        markRadioButton(button, group != previous);
     }
 }
 

@@ -24,11 +24,12 @@ void addNameLabel(TDialog& dialog, const TCtrl& control, TView* editor)
         dialog.emplace<TLabel>({2, 1, 3 + static_cast<int>(label.size()), 2}, label, editor);
 }
 
+/// As many of them as memory allows.
 TListBoxH::List optionLabels(const TCtrl& control)
 {
     TListBoxH::List labels;
     for (const HTChildAnchor* option : control.options) {
-        if (reserveIsInUse() && !reserveBlocks[reserveBlocks.size() / 2])
+        if (reserveHasLost(reserveBlocks.size() / 2))
             break;
         labels.insert(std::string(option->tag.view()));
     }

@@ -41,7 +41,7 @@ bool TURLWindow::obeyCommand(uint16_t command, void* information)
             updateCommands(true);
         return command == cmEnableNavigation;
     case cmCloneWindow:
-        insertDocumentWindow(std::make_unique<TURLWindow>(this));
+        openClone();
         return false;
     case cmGoTo:
         return goTo();

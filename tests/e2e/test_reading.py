@@ -5,7 +5,7 @@ import re
 import pytest
 
 from emulator import key_sequence
-from harness import RIGHT
+from harness import RIGHT, SANITIZED
 from web_server import STALL, page, redirect, reply
 
 ERROR_PAGE = "THE DOCUMENT COULD NOT BE LOADED"
@@ -241,3 +241,14 @@ def test_information_shows_a_destination_in_pieces_and_pastes_it(start, site):
     assert "secret" not in browser.text
     browser.press("Alt-P", "F3", "Down")
     assert "@host/xxx" in browser.text
+
+
+@pytest.mark.skipif(SANITIZED, reason="needs the program's own heap")
+def test_a_page_that_fills_the_heap_is_shown_and_further_windows_are_refused(start, site):
+    (site / "big.html").write_text("Beginning <form>" + "<input type=radio name=r>" * 30000)
+    browser = start("big.html", config={"home": f"file://{site}/long.html"}, env={"QUORVEL_HEAP_KIB": 2048})
+    assert "Beginning" in browser.text
+    browser.press(*["F9"] * 20)
+    assert "no memory for another window" in browser.text
+    browser.press("Esc", "Alt-1", "Alt-F3", "F9")
+    assert "Top" in browser.text and "Messages" not in browser.text

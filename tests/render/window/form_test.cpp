@@ -109,9 +109,8 @@ TEST_F(Forms, ResetRestoresEveryControlAndACloneKeepsIt)
     view().pushRB(control(4));
     view().chooseOption(control(6), 1);
     view().setTArea(control(7), "");
-    auto clone = std::make_unique<TURLWindow>(windows.back());
-    windows.push_back(clone.get());
-    insertDocumentWindow(std::move(clone));
+    ASSERT_TRUE(windows.back()->openClone());
+    windows.push_back(static_cast<TURLWindow*>(TProgram::deskTop->current));
     EXPECT_EQ(picture(), "{Submit}new__[]()(*)(*)b______");
     EXPECT_EQ(submission().address, "http://h/f?t=new&r=2&q=&s=b&a=");
 

@@ -220,11 +220,11 @@ TEST_F(Formatter, RefusesARecordFileThatIsGone)
 
 TEST_F(Formatter, AFullDiskIsAFatalStop)
 {
-    write("Normal", "a text that takes more than a few bytes");
+    write("Normal", repeated("word ", 4000));
     HText_endAppend(document.get());
     const auto formatOnFullDisk = [&] {
         signal(SIGXFSZ, SIG_IGN);
-        const rlimit fewBytes{10, 10};
+        const rlimit fewBytes{8000, 8000};
         setrlimit(RLIMIT_FSIZE, &fewBytes);
         format(40);
     };
