@@ -1,5 +1,6 @@
 #include "platform/packet_driver.h"
 
+#include "platform/clock.h"
 #include "platform/real_mode.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <net/if.h>
 #include <optional>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,6 +26,8 @@ constexpr uint8_t basicFunctions = 1;
 
 /// More than any receiver takes, so that a frame that was cut in reading is never passed on as whole.
 constexpr size_t readSize = 2048;
+
+constexpr Milliseconds carrierPatience{1000};
 
 class Driver {
 public:
@@ -179,13 +183,34 @@ private:
 
 std::optional<Driver> driver;
 
-/// Fails when the device is of the other kind.
-bool attach(const File& device, const char* name, short kind)
+ifreq requestFor(const char* name)
 {
     ifreq request{};
     std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
+    return request;
+}
+
+/// The host notices our end of the wire a moment after we attach, and until then drops what it sends. Every
+/// first connection would stall for a second.
+void awaitCarrier(const char* name)
+{
+    const File control(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    ifreq request = requestFor(name);
+    const Instant deadline = now() + carrierPatience;
+    while (ioctl(control.descriptor(), SIOCGIFFLAGS, &request) == 0 &&
+           (request.ifr_flags & (IFF_UP | IFF_RUNNING)) == IFF_UP && now() < deadline)
+        waitForEvents({}, Milliseconds{1});
+}
+
+/// Fails when the device is of the other kind.
+bool attach(const File& device, const char* name, short kind)
+{
+    ifreq request = requestFor(name);
     request.ifr_flags = static_cast<short>(kind | IFF_NO_PI);
-    return ioctl(device.descriptor(), TUNSETIFF, &request) == 0;
+    if (ioctl(device.descriptor(), TUNSETIFF, &request) != 0)
+        return false;
+    awaitCarrier(name);
+    return true;
 }
 
 EthernetAddress addressOppositeTo(const File& device)
