@@ -21,6 +21,7 @@ class Request:
     line: str
     headers: http.client.HTTPMessage
     body: str
+    client: str
 
 
 def reply(body=b"", *header_lines, status="200 OK", type="text/html", length=None):
@@ -46,7 +47,8 @@ class Handler(socketserver.BaseRequestHandler):
             if not line:
                 return
             headers = http.client.parse_headers(input)
-            request = Request(line, headers, input.read(int(headers["Content-Length"] or 0)).decode("latin-1"))
+            body = input.read(int(headers["Content-Length"] or 0)).decode("latin-1")
+            request = Request(line, headers, body, self.client_address[0])
             self.server.requests.append(request)
             for piece in self.server.answer(request):
                 if piece is STALL:
