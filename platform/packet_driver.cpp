@@ -199,7 +199,7 @@ void awaitCarrier(const char* name)
     const Instant deadline = now() + carrierPatience;
     while (ioctl(control.descriptor(), SIOCGIFFLAGS, &request) == 0 &&
            (request.ifr_flags & (IFF_UP | IFF_RUNNING)) == IFF_UP && now() < deadline)
-        waitForEvents({}, Milliseconds{1});
+        pauseFor(Milliseconds{1});
 }
 
 /// Fails when the device is of the other kind.

@@ -141,6 +141,8 @@ void pollLink()
         takeInFrame(frame);
         pkt_buf_release(frame.data() + linkHeaderLength());
     }
+    // lwIP would hold back an acknowledgement for longer than a sender waits after a loss.
+    tcp_fasttmr();
     sys_check_timeouts();
 }
 
