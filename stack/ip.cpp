@@ -35,6 +35,10 @@ Bytes soundPacket(Bytes bytes)
 {
     if (bytes.size() < IP_HLEN || bytes[0] >> 4 != 4)
         return {};
+    // lwIP knows more protocols than we need, and one malformed UDP-Lite packet makes it abort the program.
+    if (const int protocol = bytes[offsetof(ip_hdr, _proto)];
+        protocol != IPPROTO_TCP && protocol != IPPROTO_UDP && protocol != IPPROTO_ICMP)
+        return {};
     const auto headerLength = static_cast<u16_t>((bytes[0] & 0x0F) * 4);
     const size_t length = read16(bytes, offsetof(ip_hdr, _len));
     if (headerLength < IP_HLEN || length < headerLength || length > bytes.size() ||

@@ -25,8 +25,8 @@ Address fromLwip(const ip4_addr_t& address);
 /// own, and aborts the program when that is not there. So we send none, and answer none.
 bool loopsBack(Address address);
 
-/// The IPv4 packet with which the bytes begin; empty when it is damaged or incomplete, or its source loops
-/// back.
+/// The IPv4 packet with which the bytes begin. Empty when it is damaged or incomplete, when it is not TCP,
+/// UDP or ICMP, and when its source loops back.
 Bytes soundPacket(Bytes bytes);
 
 } // namespace stack

@@ -59,18 +59,15 @@ public:
     size_t send(std::string_view bytes) override
     {
         pollLink();
-        size_t count = 0;
-        // Segment by segment, since lwIP refuses all of a write that makes its queue too long.
-        while (connection) {
-            const auto size =
-                std::min<size_t>({bytes.size() - count, tcp_sndbuf(connection), tcp_mss(connection)});
-            if (size == 0 || tcp_write(connection, bytes.data() + count, static_cast<u16_t>(size),
-                                       TCP_WRITE_FLAG_COPY) != ERR_OK) {
-                tcp_output(connection);
-                break;
-            }
-            count += size;
-        }
+        // lwIP would add to a segment that still waits, and aborts if the peer has made segments smaller
+        // since.
+        if (!connection || connection->unsent)
+            return 0;
+        // It also refuses all of a write that makes more segments than it can queue.
+        auto count = static_cast<u16_t>(std::min<size_t>(bytes.size(), tcp_sndbuf(connection)));
+        while (count > 0 && tcp_write(connection, bytes.data(), count, TCP_WRITE_FLAG_COPY) != ERR_OK)
+            count /= 2;
+        tcp_output(connection);
         return count;
     }
 

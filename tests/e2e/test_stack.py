@@ -1,6 +1,7 @@
 """Name lookup on both roads, and the packet road from its start to its end."""
 
 import contextlib
+import json
 import random
 import socket
 import struct
@@ -145,6 +146,8 @@ def test_a_download_is_whole_though_frames_are_lost(wire, start, serve, tmp_path
     browser.wait_for("Save file as")
     browser.press("Enter")
     assert (tmp_path / "a.bin").read_bytes() == data
+    (device,) = json.loads(subprocess.check_output(["ip", "-json", "-statistics", "link", "show", "wire"]))
+    assert device["stats64"]["tx"]["dropped"] > 0
 
 
 def test_a_waiting_browser_sleeps_reassembles_and_heeds_esc(wire, start, serve):

@@ -31,7 +31,34 @@ TEST(Link, AnswersASoundPacketButNoDamagedOrForgedOne)
         EXPECT_THAT(answersTo(copyOf(Bytes(ping).first(size))), IsEmpty()) << size;
     for (const Address source : {ourAddress, 0x7F000001u, 0u})
         EXPECT_THAT(answersTo(ipPacket({.source = source}, echoRequest)), IsEmpty()) << source;
+    const ByteVector coversTooMuch = word(1) + word(2) + word(0x7FFF) + word(1) + ByteVector(8);
+    const ByteVector coversAll = word(1) + word(2) + word(0) + word(1) + ByteVector(8);
+    for (const ByteVector& datagram : {coversTooMuch, coversAll})
+        EXPECT_THAT(answersTo(ipPacket({.protocol = IPPROTO_UDPLITE}, datagram)), IsEmpty());
     EXPECT_THAT(answersTo(ping), SizeIs(1));
+}
+
+TEST(Link, SurvivesAPeerWhoseWindowOpensByTwoBytes)
+{
+    Wire wire(Class::Slip);
+    my_ip_addr = ourAddress;
+    ASSERT_TRUE(_eth_init());
+    const auto channel = openPacketChannel(1099, peerAddress, 80);
+    const uint32_t firstByte = read32(wire.sent().at(0), 24) + 1;
+    const auto acknowledge = [&](bool withSyn, uint16_t window) {
+        const ByteVector segment = word(80) + word(1099) + longWord(withSyn ? 0 : 1) + longWord(firstByte) +
+                                   word(withSyn ? 0x5012 : 0x5010) + word(window) + longWord(0);
+        const ByteVector pseudoHeader = longWord(peerAddress) + longWord(ourAddress) + word(6) + word(20);
+        const ByteVector checked = withChecksumAt(28, pseudoHeader + segment);
+        wire.deliver(ipPacket({.protocol = IPPROTO_TCP}, copyOf(Bytes(checked).subspan(12))));
+    };
+
+    acknowledge(true, 0);
+    EXPECT_EQ(channel->send("a request"), 9);
+    acknowledge(false, 2);
+    EXPECT_EQ(channel->send("and more"), 0);
+    acknowledge(false, 1000);
+    EXPECT_EQ(channel->send("and more"), 8);
 }
 
 TEST(Link, TakesTheNarrowestRouteAndPadsItsFrames)

@@ -5,6 +5,7 @@
 #include "stack/bytes.h"
 #include "stack/packet.h"
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <vector>
 
@@ -50,13 +51,14 @@ struct IpHeader {
     uint16_t id = 0;
     uint16_t fragmentWord = 0;
     uint32_t source = peerAddress;
+    uint8_t protocol = IPPROTO_ICMP;
 };
 
-/// An ICMP packet for us.
+/// A packet for us.
 inline ByteVector ipPacket(IpHeader header, const ByteVector& payload = ByteVector(8))
 {
     return withChecksumAt(10, word(0x4500) + word(20 + payload.size()) + word(header.id) +
-                                  word(header.fragmentWord) + ByteVector{64, 1, 0, 0} +
+                                  word(header.fragmentWord) + ByteVector{64, header.protocol, 0, 0} +
                                   longWord(header.source) + longWord(ourAddress)) +
            payload;
 }
