@@ -4,11 +4,16 @@
     make bench ONLY=download    one of the GROUPS at the end of this file
 
 Times are processor time unless they say otherwise, and are judged as ratios within one run, so that the verdicts hold
-on any machine. Every run also checks that the work was really done. The status is 1 when a limit is missed.
+on any machine. The two sides of a ratio take turns, and the round with the median ratio counts: on a busy machine that
+is far steadier than the best time of each side. Memory is the most that any round took.
+
+Every run also checks that the work was really done. The status is 1 when a limit is missed.
 """
 
 import functools
 import random
+import re
+import statistics
 import sys
 import tempfile
 import threading
@@ -16,7 +21,7 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
-from meter import MeteredBrowser, best_of, in_turns, seconds_of
+from meter import MeteredBrowser, in_turns, seconds_of
 from web_server import WebServer, reply
 
 DOCUMENTS = Path("/usr/share/doc/python3.11/html")
@@ -27,6 +32,7 @@ USUAL_SCREEN, LARGEST_SCREEN = (80, 25), (500, 120)
 TO_END, NEXT_LINK, PREVIOUS_LINK = "1", "j", "k"
 CURRENT_LINK = ("bright cyan", "white")
 MEGABYTE = 1_000_000
+ROUNDS = 21
 
 
 @dataclass
@@ -41,8 +47,10 @@ class Figure:
         return self.measured <= self.limit
 
 
-def ratio(name, seconds, other_seconds, limit):
-    return Figure(name, seconds / other_seconds, limit, f"{seconds * 1000:.2f} / {other_seconds * 1000:.2f} ms")
+def ratio(name, times, other_times, limit):
+    rounds = sorted(zip(times, other_times), key=lambda pair: pair[0] / pair[1])
+    seconds, other_seconds = rounds[len(rounds) // 2]
+    return Figure(name, seconds / other_seconds, limit, f"{seconds * 1000:.3f} / {other_seconds * 1000:.3f} ms")
 
 
 def load(directory, address, first=TITLE, last=FOOTER, check=None):
@@ -51,11 +59,13 @@ def load(directory, address, first=TITLE, last=FOOTER, check=None):
     with MeteredBrowser(directory, address) as browser:
         result = browser.meter.seconds, browser.meter.peak_mib
         browser.expect(first)
-        assert "Messages" not in browser.text, browser.picture()
         browser.press(TO_END)
         browser.expect(last)
         if check:
             check(browser)
+        browser.press("Alt-M")
+        browser.expect("Messages")
+        assert not re.search("left out|too long|Too many", browser.text), browser.picture()
         return result
 
 
@@ -75,9 +85,9 @@ def write_page(directory, name, body):
 def pages(directory):
     for name, gzips, mib in (SMALL, 2.5, 6), (MEDIUM, 1.25, 8), (LARGE, 2, 14):
         path = DOCUMENTS / name
-        loads, gzip = in_turns(15, lambda: load(directory, path), lambda: seconds_of("gzip", "-6", "-c", path))
+        loads, gzip = in_turns(ROUNDS, lambda: load(directory, path), lambda: seconds_of("gzip", "-6", "-c", path))
         seconds, peaks = zip(*loads)
-        yield ratio(f"{path.name} shown / gzip -6", min(seconds), min(gzip), gzips)
+        yield ratio(f"{path.name} shown / gzip -6", seconds, gzip, gzips)
         yield Figure(f"{path.name} peak memory, MiB", max(peaks), mib)
 
 
@@ -85,7 +95,7 @@ def http(directory):
     with WebServer({f"/{name}": reply((DOCUMENTS / name).read_bytes()) for name in (SMALL, MEDIUM, LARGE)}) as server:
         for name in SMALL, MEDIUM, LARGE:
             addresses = server.url(f"/{name}"), DOCUMENTS / name
-            seconds = best_of(15, *(functools.partial(load_seconds, directory, address) for address in addresses))
+            seconds = in_turns(ROUNDS, *(functools.partial(load_seconds, directory, address) for address in addresses))
             yield ratio(f"{Path(name).name} by HTTP / from disk", *seconds, 1.2)
 
 
@@ -154,7 +164,7 @@ def moving(directory):
         go_to_last_link(long, many)
         go_to_last_link(short, few)
         for name, move in ("next link", next_link), ("scrolling", scroll):
-            seconds = best_of(5, lambda: move(long, many), lambda: move(short, few))
+            seconds = in_turns(9, lambda: move(long, many), lambda: move(short, few))
             yield ratio(f"{name}, {many:,} links / {few}", *seconds, 2)
 
 
@@ -165,13 +175,14 @@ def growth(directory):
         return functools.partial(load_seconds, directory, write_page(directory, name, body), "Beginning", "Ending", check)
 
     for name, make, count, check in (
-        ("text", text_of, 400, lambda browser, count: browser.expect("the woods")),
+        ("text", text_of, 350, lambda browser, count: browser.expect("the woods")),
         ("links", links_of, 15_000, go_to_last_link),
         ("options", options_of, 14_000, lambda browser, count: browser.expect(f"option{count}")),
     ):
         sides = [loader(size, make(size), functools.partial(check, count=size)) for size in (2 * count, count)]
-        double, single, empty = best_of(15, *sides, loader("empty", ""))
-        yield ratio(f"twice the {name} / once", double - empty, single - empty, 2.3)
+        *both, empty = in_turns(ROUNDS, *sides, loader("empty", ""))
+        start_up = statistics.median(empty)
+        yield ratio(f"twice the {name} / once", *([seconds - start_up for seconds in side] for side in both), 2.3)
 
 
 # Downloads
@@ -221,8 +232,8 @@ def download(directory):
             7, lambda: large.by_browser(large_url), lambda: large.by_curl(large_url), lambda: small.by_browser(small_url)
         )
     (elapsed, seconds, peaks), (curl_elapsed, curl_seconds), (_, _, small_peaks) = (zip(*run) for run in runs)
-    yield ratio("200 MB download / curl, elapsed", min(elapsed), min(curl_elapsed), 1.25)
-    yield ratio("200 MB download / curl, processor", min(seconds), min(curl_seconds), 1.25)
+    yield ratio("200 MB download / curl, elapsed", elapsed, curl_elapsed, 1.25)
+    yield ratio("200 MB download / curl, processor", seconds, curl_seconds, 1.25)
     # Where the libraries happen to be mapped moves a peak by a few percent.
     peak, small_peak = max(peaks), max(small_peaks)
     yield Figure("its peak memory / that of 20 MB", peak / small_peak, 1.05, f"{peak:.2f} / {small_peak:.2f} MiB")

@@ -75,8 +75,3 @@ def seconds_of(*command):
 def in_turns(rounds, *sides):
     """Every result of each function. They take turns, so that a busy spell of the machine falls on all alike."""
     return list(zip(*([side() for side in sides] for _ in range(rounds))))
-
-
-def best_of(rounds, *sides):
-    """The least result of each function: whatever else the machine does can only add to a time."""
-    return [min(results) for results in in_turns(rounds, *sides)]
