@@ -182,6 +182,7 @@ int HTTPLoad::deliver(HTTPReply& reply)
 
 int HTLoadHTTP(std::string_view address, HTParentAnchor* anchor, HTFormat output, StreamPtr sink)
 {
+    HTHTTPStatus = 0;
     HTCacheFlags = CacheFlag::Status;
     HTRedirectLocation.reset();
     if (address.empty()) {

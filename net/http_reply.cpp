@@ -59,12 +59,6 @@ int HTTPReply::readMore()
     return count;
 }
 
-bool HTTPReply::looksBinary() const
-{
-    const std::string_view sample = std::string_view(unread).substr(0, sampleLength);
-    return !sample.starts_with(protocolName) && !std::all_of(sample.begin(), sample.end(), isAscii);
-}
-
 bool HTTPReply::readStatusLine()
 {
     HTHTTPStatus = 0;
@@ -77,7 +71,7 @@ bool HTTPReply::readStatusLine()
             break;
         if (!sampled && unread.size() >= sampleLength && !unread.starts_with(protocolName)) {
             HTAlert("This looks like an old 0.9 server.");
-            if (looksBinary()) {
+            if (!std::all_of(unread.begin(), unread.begin() + sampleLength, isAscii)) {
                 bareFormat = Format::unknown();
                 return true;
             }

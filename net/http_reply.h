@@ -31,7 +31,6 @@ public:
 
 private:
     int readMore();
-    bool looksBinary() const;
     void interpretFirstLine();
 
     bool goesStraightToFile() const;
