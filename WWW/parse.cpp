@@ -10,8 +10,6 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 constexpr size_t roomForPunctuation = 10;
-constexpr int httpPort = 80;
-constexpr int httpsPort = 443;
 
 size_t hostLength(std::string_view text, std::optional<std::string_view> access)
 {

@@ -4,6 +4,7 @@
 #include "WWW/htstring.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ constexpr int KeepDefaultPort = 64;
 constexpr int Document = Access | Host | Path | Punctuation;
 constexpr int All = Document | Anchor;
 } // namespace Parse
+
+constexpr uint16_t ftpPort = 21;
+constexpr uint16_t httpPort = 80;
+constexpr uint16_t httpsPort = 443;
 
 /// Longer addresses are refused where they enter the program, so any address that is known may be parsed.
 constexpr size_t maxAddressLength = 32700;

@@ -17,7 +17,6 @@ namespace {
 
 using enum HTFTPServerType;
 
-constexpr uint16_t ftpPort = 21;
 constexpr size_t maxReplyLine = 256;
 constexpr size_t maxReplySize = 256 * 1024;
 constexpr size_t maxWelcomeSize = 8192;

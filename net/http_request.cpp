@@ -14,7 +14,6 @@
 namespace {
 
 constexpr size_t maxHostLength = 200;
-constexpr int ftpPort = 21;
 
 bool endsAWord(char c)
 {

@@ -6,9 +6,6 @@
 
 #include <functional>
 
-constexpr uint16_t httpPort = 80;
-constexpr uint16_t httpsPort = 443;
-
 /// An address, taken apart. Parts that are missing, or of an address that is too long, are empty.
 class RequestAddress {
 public:

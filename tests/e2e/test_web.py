@@ -142,6 +142,29 @@ def test_the_body_of_a_post_is_sent_once_and_never_in_an_address(start, serve):
     assert [request.body for request in server.requests if request.body] == ["q=secret"]
 
 
+def test_a_long_form_is_posted_whole(start, serve):
+    fields = "".join(f'<input type="hidden" name="f{number}" value="{"x" * 900}">' for number in range(50))
+    form = f'<form action="/result" method="post"><input type="submit">{fields}</form>'
+    server = serve({"/": page(form), "/result": lambda request: page(f"Got {request.body.count('x')}")})
+    browser = start(server.url())
+    browser.press("Enter")
+    browser.wait_for("Got 45000")
+
+
+def test_the_longest_addresses_and_headers_fit_the_heap(start, serve, cookie_settings):
+    path = "/" + "a b/" * 8000
+    padding = "x" * 59000
+    challenge = page("Keep out", f'WWW-Authenticate: Basic realm="{padding}"', status="401 Unauthorized")
+    welcome = page('Arrived <a href="/next">next</a>', f"Set-Cookie: a={padding}")
+    routes = {"/": redirect(path), "/next": page("Further on", f"Cache-Control: {padding}")}
+    routes[path.replace(" ", "%20")] = lambda request: welcome if request.headers["Authorization"] else challenge
+    browser = start(serve(routes).url(), config=cookie_settings | {"refmode": "ON"})
+    log_in(browser, "me", "right")
+    browser.wait_for("Arrived")
+    browser.press("Enter")
+    browser.wait_for("Further on")
+
+
 def test_authorization_asks_again_after_a_wrong_password(start, serve):
     server = serve({"/club/a": protected("right"), "/club/b": protected("right")})
     browser = start(server.url("/club/a"))
