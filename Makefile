@@ -2,12 +2,13 @@
 
 PREFIX ?= /usr/local
 URL ?= share/guide.html
+FUZZ_SECONDS ?= 30
 
 FOLDERS := app render net WWW stack base ui platform tests bench fuzz
 SOURCES = $(shell find $(wildcard $(FOLDERS)) -name '*.cpp' -o -name '*.h')
 CTEST = ctest --output-on-failure --no-tests=error --parallel $(shell nproc) --test-dir
 
-.PHONY: all run test bench format install clean
+.PHONY: all run test bench fuzz format install clean
 
 all:
 	@tools/install-packages build
@@ -30,6 +31,12 @@ test:
 bench: all
 	@tools/install-packages bench
 	@PYTHONPATH=tests/e2e /usr/bin/python3 bench/bench.py $(ONLY)
+
+fuzz:
+	@tools/install-packages build fuzz
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DQUORVEL_SANITIZE=ON -DQUORVEL_FUZZ=ON
+	cmake --build build/fuzz --target fuzzers
+	fuzz/run build/fuzz $(FUZZ_SECONDS)
 
 format:
 	@clang-format -i $(SOURCES)

@@ -1,0 +1,228 @@
+#include "fuzz/harness.h"
+
+#include "app/quorvel.h"
+#include "base/memory.h"
+#include "base/messages_window.h"
+#include "base/request.h"
+#include "base/scoped_value.h"
+#include "base/settings.h"
+#include "base/text.h"
+#include "platform/directories.h"
+#include "platform/keys.h"
+#include "render/window/url_window.h"
+#include "tests/support/memory_terminal.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view errorPage = "ERROR.HTM";
+
+/// libFuzzer shares the process, and is bound neither to the directory nor to the size of a block.
+thread_local bool inBrowser = false;
+
+/// Types whenever the program would sleep. The round of answers gets out of any dialog in the end.
+class User : public MemoryTerminal {
+public:
+    void startOver()
+    {
+        turn = 0;
+        keys = {};
+    }
+
+    int inputDescriptor() override
+    {
+        constexpr std::string_view answers[] = {"u\r", "\r", "y\xE9&\t\r", "\033"};
+        if (keys.empty())
+            keys = answers[turn++ % std::size(answers)];
+        return -1;
+    }
+
+    std::optional<TerminalInput> read() override
+    {
+        if (keys.empty())
+            return std::nullopt;
+        const char c = keys.front();
+        keys.remove_prefix(1);
+        const uint16_t code = c == '\r' ? kbEnter : c == '\t' ? kbTab : c == '\033' ? kbEsc : characterKey(c);
+        return KeyInput{code, false};
+    }
+
+private:
+    size_t turn = 0;
+    std::string_view keys;
+};
+
+// Never destroyed, since a fatal stop exits from the middle of them.
+User* user = nullptr;
+TQuorvel* application = nullptr;
+
+void start()
+{
+    setenv("QUORVEL_PAUSE_PERCENT", "0", 1);
+    unsetenv("QUORVEL_PKTDRV");
+    for (const char* name : {"HOME", "SSL_CERT_FILE", "SSL_CERT_DIR"})
+        setenv(name, scratch().path().c_str(), 1);
+    progdir = tempdir = scratch().path();
+    cookiedir = scratch().path("");
+    cookiemode = refmode = Mode::Enabled | Mode::On;
+    scratch().write(errorPage, "Failed.");
+    user = new User;
+    application = new TQuorvel;
+}
+
+void settle()
+{
+    for (TEvent event; application->hasPendingEvent();) {
+        application->getEvent(event);
+        application->handleEvent(event);
+    }
+    TEvent nothing;
+    application->handleEvent(nothing);
+    application->paintNow();
+}
+
+void cleanUp()
+{
+    TProgram::deskTop->forEach([](TView& view) {
+        if (dynamic_cast<TURLWindow*>(&view))
+            TProgram::deskTop->destroy(&view);
+    });
+    freeAllDocuments();
+    serve({});
+    user->startOver();
+    listDirectory(".", [](const DirectoryEntry& entry) {
+        if (entry.name != errorPage)
+            removeFile(std::string(entry.name));
+    });
+}
+
+bool isOutOfBounds(const char* path)
+{
+    errno = EACCES;
+    return inBrowser && !(absolutePath(path) + '/').starts_with(scratch().path(""));
+}
+
+} // namespace
+
+int Input::choose(int count)
+{
+    if (choices.empty())
+        return 0;
+    const auto number = static_cast<uint8_t>(choices.front() - '0');
+    choices.remove_prefix(1);
+    return number % count;
+}
+
+const ScratchDirectory& scratch()
+{
+    static const ScratchDirectory directory;
+    return directory;
+}
+
+void require(bool holds, const char* claim)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "ERROR: it does not hold that %s\n", claim);
+    std::abort();
+}
+
+std::string_view expanded(std::string_view text)
+{
+    // Twice the largest block, and more.
+    static std::array<char, 140'000> room;
+    char* end = room.begin();
+    const auto append = [&](std::string_view piece) {
+        end += piece.copy(end, room.end() - end);
+        return !piece.empty() && end != room.end();
+    };
+    while (!text.empty()) {
+        append(takeField(text, '`'));
+        const std::string_view repeat = takeField(text, '`');
+        const std::string_view piece = contains(repeat, "*") ? afterFirst(repeat, '*') : repeat;
+        for (int64_t count = std::max<int64_t>(leadingNumber(repeat), 1); count > 0 && append(piece);)
+            --count;
+    }
+    return {room.begin(), end};
+}
+
+void visit(std::string_view address, bool download)
+{
+    const ScopedValue mode(downloadMode, download);
+    openDocumentWindow(address);
+    settle();
+}
+
+void command(uint16_t number)
+{
+    if (TURLWindow* const window = documentWindow())
+        window->select();
+    application->putEvent(TEvent::command(number));
+    settle();
+}
+
+TURLWindow* documentWindow()
+{
+    TURLWindow* found = nullptr;
+    for (TView* view : TProgram::deskTop->subViews())
+        if (auto* const window = dynamic_cast<TURLWindow*>(view); window && window->view)
+            found = window;
+    return found;
+}
+
+void* operator new(size_t size)
+{
+    return inBrowser ? allocateBlock(size) : std::malloc(size);
+}
+
+void* operator new[](size_t size)
+{
+    return operator new(size);
+}
+
+// The linker sends the program's calls of open() and opendir() here.
+extern "C" {
+
+int __real_open(const char* path, int flags, mode_t mode);
+DIR* __real_opendir(const char* path);
+
+int __wrap_open(const char* path, int flags, mode_t mode)
+{
+    if (!isOutOfBounds(path))
+        return __real_open(path, flags, mode);
+    require((flags & O_ACCMODE) == O_RDONLY, "files are written only where they belong");
+    return -1;
+}
+
+DIR* __wrap_opendir(const char* path)
+{
+    return isOutOfBounds(path) ? nullptr : __real_opendir(path);
+}
+
+/// The sanitizer's operator delete frees what the operator new above took from malloc().
+const char* __asan_default_options()
+{
+    return "alloc_dealloc_mismatch=0";
+}
+
+int LLVMFuzzerTestOneInput(const char* data, size_t size)
+{
+    if (!application)
+        start();
+    const std::string callersDirectory = currentDirectory().value_or("/");
+    require(chdir(scratch().path().c_str()) == 0, "the scratch directory exists");
+    {
+        const ScopedValue confined(inBrowser, true);
+        std::string_view text(data, size);
+        const std::string_view choices = takeField(text, '\n');
+        fuzz({choices, text});
+        cleanUp();
+    }
+    return chdir(callersDirectory.c_str());
+}
+
+} // extern "C"
