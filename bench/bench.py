@@ -176,8 +176,8 @@ def growth(directory):
 
     for name, make, count, check in (
         ("text", text_of, 350, lambda browser, count: browser.expect("the woods")),
-        ("links", links_of, 15_000, go_to_last_link),
-        ("options", options_of, 14_000, lambda browser, count: browser.expect(f"option{count}")),
+        ("links", links_of, 10_000, go_to_last_link),
+        ("options", options_of, 10_000, lambda browser, count: browser.expect(f"option{count}")),
     ):
         sides = [loader(size, make(size), functools.partial(check, count=size)) for size in (2 * count, count)]
         *both, empty = in_turns(ROUNDS, *sides, loader("empty", ""))
