@@ -27,8 +27,8 @@ struct HText {
     DocumentCode code = DocumentCode::Windows1252; ///< Of the names and values of its controls.
 };
 
-/// Oldest first.
-inline std::list<HText> documentList;
+/// Oldest first. Never destroyed: a signal or a fatal stop ends the program while views still hold locks.
+inline std::list<HText>& documentList = *new std::list<HText>;
 
 /// Keeps a document, or none, in the cache. When the last lock goes from a document that is no longer new,
 /// the document is freed if it is stale or memory is short.
