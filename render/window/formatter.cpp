@@ -28,7 +28,7 @@ public:
 private:
     bool putText(std::string_view text);
     void obey(const Record& record);
-    bool countItem() { return (items++ & (interval - 1)) != 0 || mayGoOn(); }
+    bool countItem() { return items++ % interval != 0 || mayGoOn(); }
     bool mayGoOn() const;
     bool hasRoom(size_t count);
 
@@ -82,8 +82,12 @@ bool Formatter::run()
 
 bool Formatter::putText(std::string_view text)
 {
-    for (char c : text) {
-        lines.putChar(c);
+    while (!text.empty()) {
+        // Each character is an item; the piece ends with the one that the next look follows.
+        const std::string_view piece = text.substr(0, (interval - items) % interval + 1);
+        lines.putText(piece);
+        text.remove_prefix(piece.size());
+        items += piece.size() - 1;
         if (!countItem())
             return false;
     }

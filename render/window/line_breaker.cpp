@@ -46,6 +46,34 @@ int LineBreaker::styleIndent() const
     return paragraphStart ? layout().firstIndent : layout().leftMargin;
 }
 
+void LineBreaker::putText(std::string_view text)
+{
+    while (!text.empty()) {
+        const size_t taken = putOrdinaryRun(text);
+        if (taken == 0)
+            putChar(text.front());
+        text.remove_prefix(std::max<size_t>(taken, 1));
+    }
+}
+
+/// A short cut for putChar(): takes the characters that fit the line just as they are, and tells how many.
+size_t LineBreaker::putOrdinaryRun(std::string_view text)
+{
+    if (layout().flags & (StyleFlag::Capitals | StyleFlag::LetterSpacing))
+        return 0;
+
+    int count = 0;
+    for (const char c : text.substr(0, std::max(room(), 0))) {
+        if (isControl(c) || (c == ' ' && afterBlank && !keepBlanks))
+            break;
+        afterBlank = c == ' ';
+        wrapColumn = afterBlank ? length() + count : wrapColumn;
+        ++count;
+    }
+    line.append(text.data(), count);
+    return count;
+}
+
 void LineBreaker::putChar(char c)
 {
     if (c == ' ') {
@@ -60,7 +88,7 @@ void LineBreaker::putChar(char c)
         return putTab();
 
     const HTStyle& rules = layout();
-    if (indent + styleIndent() + length() + rules.rightMargin >= width) {
+    if (room() <= 0) {
         split_line(rules.wrap ? wrapColumn : 0);
         if (rules.wrap && c == ' ')
             return;

@@ -11,7 +11,7 @@ public:
 
     void setStyle(const HTStyle* next);
     void endParagraph();
-    void putChar(char c);
+    void putText(std::string_view text);
 
     /// The region begins, or ends, before the next character. Its offsets are set when that line is written,
     /// for until then the word at hand may still move to another line.
@@ -30,10 +30,13 @@ private:
 
     int length() const { return static_cast<int>(line.size()); }
     int styleIndent() const;
+    int room() const { return width - (indent + styleIndent() + length() + layout().rightMargin); }
     int alignedIndent(int textLength) const;
     const HTStyle& layout() const { return style ? *style : unstyled; }
 
     void breakParagraph(int lineEnds);
+    size_t putOrdinaryRun(std::string_view text);
+    void putChar(char c);
     void putTab();
     void split_line(int position);
     void writeLine(int kept, int restStart);

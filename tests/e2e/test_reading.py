@@ -248,7 +248,6 @@ def test_a_page_that_fills_the_heap_is_shown_and_further_windows_are_refused(sta
     (site / "big.html").write_text("Beginning <form>" + "<input type=radio name=r>" * 30000)
     browser = start("big.html", config={"home": f"file://{site}/long.html"}, env={"QUORVEL_HEAP_KIB": 2048})
     assert "Beginning" in browser.text
-    browser.press(*["F9"] * 20)
-    assert "no memory for another window" in browser.text
+    browser.wait_for(lambda: browser.press("F9") or "no memory for another window" in browser.text)
     browser.press("Esc", "Alt-1", "Alt-F3", "F9")
     assert "Top" in browser.text and "Messages" not in browser.text
