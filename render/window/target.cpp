@@ -27,29 +27,38 @@ bool contributes(const TCtrl& control, const TCtrl& pressed)
     }
 }
 
-/// The form's names and values, escaped and joined; nothing when they take more than `room`.
-std::optional<std::string> encodedPairs(const TCtrl& pressed, size_t room)
+template <class Action>
+void forEachPair(const TCtrl& pressed, Action action)
 {
-    std::string pairs;
-    pairs.reserve(room);
     for (const TCtrl& control : pressed.form->controls) {
         const std::string name = contributes(control, pressed) ? control.address().name : "";
         if (name.empty())
             continue;
         if (control.type == ControlType::Password)
             notePasswordField(name);
-
-        const std::string value = control.submittedValue();
-        const std::string_view separator = pairs.empty() ? "" : "&";
-        const size_t needed = separator.size() + escapedLength(name, Escape::FormValue) + 1 +
-                              escapedLength(value, Escape::FormValue);
-        if (pairs.size() + needed > room)
-            return std::nullopt;
-        pairs += separator;
-        pairs += HTEscape(name, Escape::FormValue).view();
-        pairs += '=';
-        pairs += HTEscape(value, Escape::FormValue).view();
+        action(name, control.submittedValue());
     }
+}
+
+/// The form's names and values, escaped and joined; nothing when they take more than `room`.
+std::optional<std::string> encodedPairs(const TCtrl& pressed, size_t room)
+{
+    // Measured first, so that a form takes no more memory than it needs, and one that is too long none.
+    size_t length = 0;
+    forEachPair(pressed, [&](std::string_view name, std::string_view value) {
+        const size_t punctuation = length == 0 ? 1 : 2;
+        length +=
+            punctuation + escapedLength(name, Escape::FormValue) + escapedLength(value, Escape::FormValue);
+    });
+    if (length > room)
+        return std::nullopt;
+
+    std::string pairs;
+    pairs.reserve(length);
+    forEachPair(pressed, [&](std::string_view name, std::string_view value) {
+        pairs += joined({pairs.empty() ? "" : "&", HTEscape(name, Escape::FormValue), "=",
+                         HTEscape(value, Escape::FormValue)});
+    });
     return pairs;
 }
 

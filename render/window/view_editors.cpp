@@ -48,7 +48,8 @@ std::string withPastedFile(std::string_view text)
     }
 
     std::string result;
-    result.reserve(limit);
+    // With memory short, Paste File refuses and nothing is added.
+    result.reserve(memoryIsShort() ? padding.size() + text.size() : limit);
     result.append(padding).append(text);
     requestPasteFile(result, limit);
     return result.substr(padding.size());
