@@ -8,7 +8,7 @@ FOLDERS := app render net WWW stack base ui platform tests bench fuzz
 SOURCES = $(shell find $(wildcard $(FOLDERS)) -name '*.cpp' -o -name '*.h')
 CTEST = ctest --output-on-failure --no-tests=error --parallel $(shell nproc) --test-dir
 
-.PHONY: all run test bench fuzz format install clean
+.PHONY: all run test bench fuzz tidy format install clean
 
 all:
 	@tools/install-packages build
@@ -37,6 +37,10 @@ fuzz:
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DQUORVEL_SANITIZE=ON -DQUORVEL_FUZZ=ON
 	cmake --build build/fuzz --target fuzzers
 	fuzz/run build/fuzz $(FUZZ_SECONDS)
+
+tidy: all
+	@tools/install-packages tidy
+	run-clang-tidy -quiet -p build '^$(CURDIR)/(app|render|net|WWW|stack|base|ui|platform)/'
 
 format:
 	@clang-format -i $(SOURCES)
