@@ -5,6 +5,7 @@
 #include "ui/event_queue.h"
 #include "ui/hooks.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -19,6 +20,7 @@ class ScreenSurface final : public Surface {
 public:
     struct Row {
         std::vector<Cell> cells;
+        std::vector<Cell> sent; ///< What the terminal has of this row; empty when that is not known.
         bool changed = true;
     };
 
@@ -42,12 +44,18 @@ std::optional<TPoint> readPointer()
 }
 
 /// The pointer is laid over the row only while that is sent, so no view ever draws over it or keeps it.
-void sendRow(int y, std::span<Cell> cells, std::optional<TPoint> pointer)
+void sendRow(int y, int width, std::optional<TPoint> pointer)
 {
-    const bool hasPointer = pointer && TRect(0, y, static_cast<int>(cells.size()), y + 1).contains(*pointer);
+    ScreenSurface::Row& row = surface.rows[y];
+    const std::span<Cell> cells = std::span(row.cells).first(width);
+    const bool hasPointer = pointer && TRect(0, y, width, y + 1).contains(*pointer);
     if (hasPointer)
         cells[pointer->x].attribute ^= pointerInversion;
-    terminal->writeRow(y, cells);
+    // A window is painted whole for the least change, and sending a row costs far more than comparing it.
+    if (!std::ranges::equal(cells, row.sent)) {
+        terminal->writeRow(y, cells);
+        row.sent.assign(cells.begin(), cells.end());
+    }
     if (hasPointer)
         cells[pointer->x].attribute ^= pointerInversion;
 }
@@ -97,11 +105,12 @@ void TScreen::fitToTerminal()
     const int width = confine(actual.columns, smallestScreen.x, largestScreen.x);
     const int height = confine(actual.rows, smallestScreen.y, largestScreen.y);
     // Built aside: running out of memory halfway paints the old screen once more.
-    std::vector<ScreenSurface::Row> rows(height, {std::vector<Cell>(width)});
+    std::vector<ScreenSurface::Row> rows(height, {std::vector<Cell>(width), std::vector<Cell>(width)});
     surface.rows.swap(rows);
     screenWidth = width;
     screenHeight = height;
     resized = false;
+    invalidate();
 }
 
 Canvas TScreen::canvas()
@@ -111,8 +120,10 @@ Canvas TScreen::canvas()
 
 void TScreen::invalidate()
 {
-    for (ScreenSurface::Row& row : surface.rows)
+    for (ScreenSurface::Row& row : surface.rows) {
         row.changed = true;
+        row.sent.clear(); // Its room stays, so that painting never allocates.
+    }
 }
 
 void TScreen::flush(TPoint cursor, CursorShape shape)
@@ -124,7 +135,7 @@ void TScreen::flush(TPoint cursor, CursorShape shape)
         ScreenSurface::Row& row = surface.rows[y];
         const bool underPointer = pointer && pointer->y == y;
         if (row.changed || underPointer)
-            sendRow(y, std::span(row.cells).first(shown.b.x), pointer);
+            sendRow(y, shown.b.x, pointer);
         row.changed = underPointer;
     }
     if (shown.contains(cursor))

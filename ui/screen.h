@@ -32,6 +32,6 @@ public:
     static Canvas canvas();
     /// The terminal has lost what it showed.
     static void invalidate();
-    /// Sends the rows that were drawn on since the last time.
+    /// Sends the rows that have changed since the last time.
     static void flush(TPoint cursor, CursorShape shape);
 };
