@@ -1,7 +1,6 @@
 #include "app/gadgets.h"
 
 #include "base/fatal.h"
-#include "base/heap.h"
 #include "base/messages.h"
 #include "base/run_state.h"
 #include "base/settings.h"
@@ -16,6 +15,9 @@ namespace {
 constexpr size_t textSize = 24;
 constexpr uint64_t firstCountTooWide = 10'000'000'000'000;
 constexpr uint64_t mebibyte = 1 << 20;
+
+/// A page of many links leaves so many holes that a check takes longer than answering a key.
+constexpr Milliseconds heapCheckInterval{250};
 
 } // namespace
 
@@ -56,7 +58,11 @@ void TClockView::update()
 
 void THeapView::update()
 {
-    switch (heapCheck()) {
+    if (now() >= nextCheck) {
+        state = heapCheck();
+        nextCheck = now() + heapCheckInterval;
+    }
+    switch (state) {
     case HeapState::Sound:
         display(heapFreeBytes());
         break;

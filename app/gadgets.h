@@ -2,6 +2,8 @@
 /// bytes moved over the network. The application updates them while it idles.
 #pragma once
 
+#include "base/heap.h"
+#include "platform/clock.h"
 #include "ui/view.h"
 
 #include <string>
@@ -29,11 +31,15 @@ public:
     void update() override;
 };
 
-/// Checks the whole heap with each update; damage is a fatal stop.
+/// Also checks the whole heap, a few times a second at most; damage is a fatal stop.
 class THeapView : public TGadget {
 public:
     explicit THeapView(const TRect& bounds) : TGadget(bounds) { THeapView::update(); }
     void update() override;
+
+private:
+    HeapState state = HeapState::Sound;
+    Instant nextCheck;
 };
 
 class TSockView : public TGadget {
