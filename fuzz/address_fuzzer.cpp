@@ -8,7 +8,6 @@
 #include "fuzz/harness.h"
 #include "net/http_request.h"
 #include "net/save.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ void checkForms(std::string_view address)
 
     require(!contains(proposedFileName(address), "/"), "a proposed name has no directory");
     if (const auto name = HTLocalName(address); name && AddressParts(address).access != "file")
-        require(absolutePath(*name).starts_with(scratch().path("WWW")), "local copies stay in their place");
+        require(!leadsOutOf(scratch().path("WWW"), *name), "local copies stay in their place");
 }
 
 } // namespace

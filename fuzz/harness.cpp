@@ -13,6 +13,7 @@
 #include "tests/support/memory_terminal.h"
 
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -103,7 +104,7 @@ void cleanUp()
 bool isOutOfBounds(const char* path)
 {
     errno = EACCES;
-    return inBrowser && !(absolutePath(path) + '/').starts_with(scratch().path(""));
+    return inBrowser && leadsOutOf(scratch().path(), path);
 }
 
 } // namespace
@@ -131,23 +132,10 @@ void require(bool holds, const char* claim)
     std::abort();
 }
 
-std::string_view expanded(std::string_view text)
+bool leadsOutOf(const std::string& directory, const std::string& path)
 {
-    // Twice the largest block, and more.
-    static std::array<char, 140'000> room;
-    char* end = room.begin();
-    const auto append = [&](std::string_view piece) {
-        end += piece.copy(end, room.end() - end);
-        return !piece.empty() && end != room.end();
-    };
-    while (!text.empty()) {
-        append(takeField(text, '`'));
-        const std::string_view repeat = takeField(text, '`');
-        const std::string_view piece = contains(repeat, "*") ? afterFirst(repeat, '*') : repeat;
-        for (int64_t count = std::max<int64_t>(leadingNumber(repeat), 1); count > 0 && append(piece);)
-            --count;
-    }
-    return {room.begin(), end};
+    // A longer path leads nowhere.
+    return path.size() < PATH_MAX && !(absolutePath(path) + '/').starts_with(directory + '/');
 }
 
 void visit(std::string_view address, bool download)

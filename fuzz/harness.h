@@ -29,6 +29,8 @@ const ScratchDirectory& scratch();
 
 void require(bool holds, const char* claim);
 
+bool leadsOutOf(const std::string& directory, const std::string& path);
+
 /// The text with every `N*piece` (in backquotes) written out N times, so that short inputs reach the limits.
 std::string_view expanded(std::string_view text);
 
