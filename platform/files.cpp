@@ -157,7 +157,8 @@ std::string hostPath(const std::string& path)
 {
     if (path == "NUL")
         return "/dev/null";
-    if (!hasDriveLetter(path))
+    // The host refuses a path of this length, which could outgrow one allocation here.
+    if (!hasDriveLetter(path) || path.size() >= PATH_MAX)
         return path;
 
     std::string found;

@@ -68,6 +68,7 @@ TEST(Paths, OnlyNamesBehindADriveAreFoundIgnoringCase)
         {"c:" + scratch.path("docs\\New.TXT"), scratch.path("Docs/New.TXT")},
         {"c:\\", "/"},
         {scratch.path("DOCS\\x"), scratch.path("DOCS\\x")},
+        {"c:/" + std::string(32660, 'a') + "/b", "c:/" + std::string(32660, 'a') + "/b"},
     };
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(hostPath(path), expected);
