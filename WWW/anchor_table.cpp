@@ -3,16 +3,60 @@
 #include "WWW/parse.h"
 #include "base/text.h"
 
+#include <array>
 #include <functional>
+#include <span>
 
 namespace {
 
 constexpr size_t maxAccessLength = 6;
 constexpr size_t hashMultiplier = 0x100000001B3;
 
+/// Uses more of its buckets as it fills. So the chains stay short, a small page touches little memory, and
+/// nothing is ever allocated.
+class Table {
+public:
+    HTAnchor*& bucket(uint32_t hash) { return buckets[hash & (bucketsInUse() - 1)]; }
+
+    void add(HTAnchor* anchor)
+    {
+        if (++count > bucketsInUse() && bucketsInUse() < buckets.size())
+            spread();
+        putFirst(anchor);
+    }
+
+    void remove(HTAnchor* anchor)
+    {
+        HTAnchor** place = &bucket(anchor->hash);
+        while (*place != anchor)
+            place = &(*place)->next;
+        *place = anchor->next;
+        --count;
+    }
+
+private:
+    static constexpr std::array<size_t, 3> sizes{512, 4096, 32768};
+
+    size_t bucketsInUse() const { return sizes[stage]; }
+    void putFirst(HTAnchor* anchor) { anchor->next = std::exchange(bucket(anchor->hash), anchor); }
+
+    void spread()
+    {
+        const std::span old(buckets.data(), bucketsInUse());
+        ++stage;
+        for (HTAnchor*& head : old)
+            for (HTAnchor* anchor = std::exchange(head, nullptr); anchor;)
+                putFirst(std::exchange(anchor, anchor->next));
+    }
+
+    std::array<HTAnchor*, sizes.back()> buckets{};
+    size_t count = 0;
+    size_t stage = 0;
+};
+
 /// A page links to far more places than documents; apart, the places do not lengthen the search for those.
-std::array<HTAnchor*, 8147> HTAnchorTable{};
-std::array<HTAnchor*, 8147> childTable{};
+Table HTAnchorTable;
+Table childTable;
 
 /// An address, cut where the rule for its case changes.
 struct CaseSpans {
@@ -64,26 +108,16 @@ uint32_t hashOf(const HTParentAnchor* parent, std::string_view tag)
     return folded(withAnyCase(std::hash<const void*>()(parent) * hashMultiplier, tag));
 }
 
-HTAnchor*& parentBucket(uint32_t hash)
+Table& tableOf(const HTAnchor* anchor)
 {
-    return HTAnchorTable[hash % HTAnchorTable.size()];
-}
-
-HTAnchor*& childBucket(uint32_t hash)
-{
-    return childTable[hash % childTable.size()];
-}
-
-HTAnchor*& bucketOf(const HTAnchor* anchor)
-{
-    return anchor->parent == anchor ? parentBucket(anchor->hash) : childBucket(anchor->hash);
+    return anchor->parent == anchor ? HTAnchorTable : childTable;
 }
 
 void list(HTAnchor* anchor, uint32_t hash)
 {
     anchor->hash = hash;
     anchor->listed = true;
-    anchor->next = std::exchange(bucketOf(anchor), anchor);
+    tableOf(anchor).add(anchor);
 }
 
 } // namespace
@@ -100,7 +134,7 @@ bool HTAnchor_sameAddress(std::string_view a, std::string_view b)
 HTParentAnchor* findListedParent(std::string_view address)
 {
     const uint32_t hash = hashOf(address);
-    for (HTAnchor* anchor = parentBucket(hash); anchor; anchor = anchor->next) {
+    for (HTAnchor* anchor = HTAnchorTable.bucket(hash); anchor; anchor = anchor->next) {
         if (anchor->hash == hash && HTAnchor_sameAddress(anchor->parent->address, address))
             return anchor->parent;
     }
@@ -110,7 +144,7 @@ HTParentAnchor* findListedParent(std::string_view address)
 HTChildAnchor* findListedChild(const HTParentAnchor* parent, std::string_view tag)
 {
     const uint32_t hash = hashOf(parent, tag);
-    for (HTAnchor* anchor = childBucket(hash); anchor; anchor = anchor->next) {
+    for (HTAnchor* anchor = childTable.bucket(hash); anchor; anchor = anchor->next) {
         if (anchor->hash != hash || anchor->parent != parent)
             continue;
         if (auto* child = static_cast<HTChildAnchor*>(anchor); equalsIgnoringCase(child->tag, tag))
@@ -133,9 +167,6 @@ void HTAnchor_unhash(HTAnchor* anchor)
 {
     if (!anchor->listed)
         return;
-    HTAnchor** place = &bucketOf(anchor);
-    while (*place != anchor)
-        place = &(*place)->next;
-    *place = anchor->next;
+    tableOf(anchor).remove(anchor);
     anchor->listed = false;
 }
