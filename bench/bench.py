@@ -250,7 +250,7 @@ GROUPS = {group.__name__: group for group in (pages, http, download, moving, gro
 
 
 def print_row(*cells):
-    print("{:<36}{:>9}{:>7}  {:<9}{}".format(*cells).rstrip(), flush=True)
+    print("{:<38}{:>9}{:>7}  {:<9}{}".format(*cells).rstrip(), flush=True)
 
 
 def main(names):
