@@ -38,8 +38,8 @@ struct SGML_dtd {
     std::span<const SGMLEntity> entities;
 };
 
-/// The longest value of a form control that is kept. It leaves room for the action and the name in the
-/// control's address.
+/// The longest value that a form control may have. It leaves room for the action and the name in the
+/// control's address. Of a longer one the parser gives one character more, so that the target can tell.
 constexpr size_t maxFormValue = 30000;
 
 StreamPtr SGML_new(const SGML_dtd& dtd, StructuredPtr target);

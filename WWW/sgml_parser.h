@@ -113,5 +113,4 @@ private:
     bool inSubset = false;
     bool hadCR = false;
     OnceAlert unmatchedQuotes{"Unmatched quotes in anchor URL!"};
-    OnceAlert valueCut{"The value of a form field is too long and was cut."};
 };

@@ -156,10 +156,8 @@ void SGMLParser::inValue(char c)
     } else if (unquoted ? isBlank(c) : c == quote) {
         storeValue();
         enter(State::BetweenAttributes);
-    } else if (collected.size() < maxFormValue) {
+    } else if (collected.size() <= maxFormValue) {
         collected += c;
-    } else {
-        valueCut.raise();
     }
 }
 

@@ -199,6 +199,17 @@ HTChildAnchor* HText_currentForm(const HText* text)
     return text->openForm;
 }
 
+void HText_markFormCut(HText* text)
+{
+    if (!HText_isFormCut(text, text->openForm))
+        HTList_addObject(text->cutForms, text->openForm);
+}
+
+bool HText_isFormCut(const HText* text, const HTChildAnchor* form)
+{
+    return HTList_indexOf(text->cutForms, form) >= 0;
+}
+
 void HText_beginSelect(HText* text, std::string name)
 {
     interruptSelect(text);

@@ -25,6 +25,7 @@ struct HText {
     std::optional<std::string> openSelect;         ///< The name of the list that is being recorded.
     bool stale = false;                            ///< Not to be reused.
     DocumentCode code = DocumentCode::Windows1252; ///< Of the names and values of its controls.
+    HTList<const HTChildAnchor*> cutForms;         ///< Those that lost a value, or the end of one.
 };
 
 /// Oldest first. Never destroyed: a signal or a fatal stop ends the program while views still hold locks.
@@ -85,6 +86,10 @@ void HText_endAnchor(HText* text);
 void HText_beginForm(HText* text, HTChildAnchor* formAnchor);
 void HText_endForm(HText* text);
 HTChildAnchor* HText_currentForm(const HText* text);
+
+/// A value of the open form was too long to be kept, so the form must never be submitted.
+void HText_markFormCut(HText* text);
+bool HText_isFormCut(const HText* text, const HTChildAnchor* form);
 
 void HText_beginSelect(HText* text, std::string name);
 void HText_appendOption(HText* text, HTChildAnchor* option, bool selected);

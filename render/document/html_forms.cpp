@@ -85,6 +85,15 @@ std::string HTMLObject::formText(std::string_view written) const
     return HTML_formText(written, text->code);
 }
 
+std::string HTMLObject::formValue(std::string_view written)
+{
+    if (written.size() > maxFormValue) {
+        alerts.value.raise();
+        HText_markFormCut(text.get());
+    }
+    return formText(written);
+}
+
 /// The open form's action, when a control with that much text may be made; otherwise it counts as skipped.
 std::optional<std::string_view> HTMLObject::admitControl(size_t bytes, size_t valueLength)
 {
@@ -104,6 +113,7 @@ ChildRef HTMLObject::makeControl(const std::optional<std::string>& address)
 {
     if (!address) {
         alerts.address.raise();
+        HText_markFormCut(text.get());
         return {};
     }
     ChildRef control = HTAnchor_findChild(anchor.get(), "");
@@ -153,7 +163,7 @@ void HTMLObject::startInput(Attributes attributes)
 
     std::optional<std::string> value;
     if (attributes.hasValue(valueAttribute))
-        value = formText(attributes[valueAttribute]);
+        value = formValue(attributes[valueAttribute]);
     const std::string name = formText(attributes[HTML_INPUT_NAME]);
     if (const ChildRef control = makeControl(makeControlAddress(*action, name, value.value_or(""))))
         putInput(control, fields, fieldText(fields, value, text->code));
@@ -212,7 +222,7 @@ void HTMLObject::startOption(Attributes attributes)
     if (!action)
         return;
     const ChildRef option =
-        makeControl(makeOptionAddress(*action, ++optionCount, *name, formText(attributes[valueAttribute])));
+        makeControl(makeOptionAddress(*action, ++optionCount, *name, formValue(attributes[valueAttribute])));
     if (!option)
         return;
 
@@ -253,13 +263,12 @@ void HTMLObject::collectTextArea(std::string_view characters)
         showTextAreaContent(formText(chunk.view()));
     }
     for (;;) {
-        const std::string_view piece = characters.substr(0, maxFormValue - chunk.size);
+        // One more than a value may have, so that formValue() can tell.
+        const std::string_view piece = characters.substr(0, maxFormValue + 1 - chunk.size);
         HTChunkPuts(chunk, piece);
         characters.remove_prefix(piece.size());
-        if (characters.empty())
+        if (characters.empty() || textArea)
             return;
-        if (textArea)
-            return alerts.textArea.raise();
         showTextAreaContent(chunk.view());
     }
 }
@@ -273,7 +282,7 @@ void HTMLObject::showTextAreaContent(std::string_view content)
 void HTMLObject::endTextArea()
 {
     if (textArea)
-        putTextArea(*textArea, formText(chunk.view()));
+        putTextArea(*textArea, formValue(chunk.view()));
     else
         showTextAreaContent(chunk.view());
     HTChunkClear(chunk);

@@ -109,6 +109,7 @@ private:
     // html_forms.cpp
     bool acceptsControls() const { return HText_currentForm(text.get()) && !HText_selectName(text.get()); }
     std::string formText(std::string_view written) const;
+    std::string formValue(std::string_view written);
     std::optional<std::string_view> admitControl(size_t bytes, size_t valueLength = 0);
     ChildRef makeControl(const std::optional<std::string>& address);
     void startForm(Attributes attributes);
@@ -158,7 +159,7 @@ private:
         OnceAlert address{"A link or form field was left out: its address is too long."};
         OnceAlert pendingLinks{"A link holds too many images; some were left out."};
         OnceAlert options{"A selection list has too many options; some were left out."};
-        OnceAlert textArea{"The text of a text area is too long and was cut."};
+        OnceAlert value{"A value in a form is too long and was cut; the form cannot be submitted."};
         OnceAlert rows{"A text area has too many rows; only the first are shown."};
     } alerts;
 };

@@ -72,6 +72,7 @@ struct TForm {
     Slice<TCtrl*> radioButtons = {}; ///< In no particular order.
     int submitButtons = 0;
     int textLines = 0;
+    bool isCut = false; ///< The page gave it a value that was too long to be kept whole.
 
     bool usesPost() const;
 };

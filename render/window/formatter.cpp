@@ -171,9 +171,11 @@ void Formatter::newForm(const HTChildAnchor* anchor)
 {
     interval = formInterval;
     currentForm = nullptr;
-    if (hasRoom(rendering.forms.size()))
-        currentForm = &rendering.forms.push_back(
-            {anchor, document.code, Slice(rendering.controls), Slice(rendering.radioButtons)});
+    if (!hasRoom(rendering.forms.size()))
+        return;
+    currentForm = &rendering.forms.push_back(
+        {anchor, document.code, Slice(rendering.controls), Slice(rendering.radioButtons)});
+    currentForm->isCut = HText_isFormCut(&document, anchor);
 }
 
 void Formatter::newCtrl(HTChildAnchor* anchor, const InputFields& fields)

@@ -71,7 +71,8 @@ Target submission(const TCtrl& pressed)
     // The values of a GET take the place of the action's own query.
     const std::string_view base = post ? action : beforeFirst(action, '?');
     auto pairs = encodedPairs(pressed, maxAddressLength - std::min(base.size() + 1, maxAddressLength));
-    if (!pairs)
+    target.formIsCut = pressed.form->isCut;
+    if (!pairs || target.formIsCut)
         target.tooLong = true;
     else if (post)
         target.body = std::move(*pairs);
@@ -96,7 +97,9 @@ std::string Target::displayable() const
 
 bool Target::refuseIfTooLong() const
 {
-    if (tooLong)
+    if (formIsCut)
+        HTAlert("The form cannot be submitted: the page gave it a value that is too long.");
+    else if (tooLong)
         HTAlert("The form holds too much to be submitted. Shorten its texts.");
     return tooLong;
 }

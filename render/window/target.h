@@ -10,6 +10,7 @@ struct Target {
     Method method = Method::None; ///< None unless a form is submitted.
     std::string body = {};        ///< For a POST.
     bool tooLong = false;         ///< The form's values do not fit an address, and are left out.
+    bool formIsCut = false;       ///< It is too long by the page's own values, which were not kept whole.
 
     /// The address with a POST's values behind it, and without any password: for showing and storing.
     std::string displayable() const;

@@ -166,7 +166,7 @@ TEST_F(Html, WhatGrowsWithoutEndIsBoundedAndReportedOnce)
         {"<a href=x>" + repeated("<img src=i>", 5000) + "</a>", "too many images", 5000},
         {"<html>" + repeated("<base href=" + std::string(4000, 'b') + "/>", 12), "address is too long",
          250000},
-        {"<form>" + repeated("<textarea name=t>" + huge + "</textarea>", 2), "text area is too long", 62000},
+        {"<form>" + repeated("<textarea name=t>" + huge + "</textarea>", 2), "form is too long", 62000},
         {"<form>" + repeated("<textarea name=t rows=99999999999></textarea>", 2), "too many rows", 9000},
         {"<form><select name=s>" + repeated("<option>o", 21000) + "</select>", "too many options", 900000},
     };

@@ -1,5 +1,6 @@
 #include "tests/render/window/view_fixture.h"
 
+#include "WWW/sgml.h"
 #include "base/text.h"
 
 namespace {
@@ -150,6 +151,25 @@ TEST_F(Forms, ValuesTooLongForAnAddressAreRefusedAndKept)
         view().setTArea(control(1), std::string(20000, '&'));
         EXPECT_TRUE(submission().tooLong);
         EXPECT_EQ(control(1).value().size(), 20000);
+    }
+}
+
+TEST_F(Forms, AFormIsNotSentWithLessThanThePageGave)
+{
+    const std::string fits(maxFormValue, 'v');
+    const std::string tooLong = fits + fits;
+    const std::pair<std::string, bool> cases[] = {
+        {"<input type=hidden name=h value=" + fits + ">", false},
+        {"<textarea name=t>" + fits + "</textarea>", false},
+        {"<input type=hidden name=h value=" + tooLong + ">", true},
+        {"<textarea name=t>" + tooLong + "</textarea>", true},
+        {"<select name=s><option value=" + tooLong + ">o</select>", true},
+        {"<input name=" + std::string(4000, 'n') + " value=" + fits + ">", true},
+        {"</form><form><input name=other value=" + tooLong + ">", false},
+    };
+    for (const auto& [controls, refused] : cases) {
+        openForm(controls, "action=http://h/f method=post");
+        EXPECT_EQ(submission().refuseIfTooLong(), refused) << controls.substr(0, 40);
     }
 }
 
