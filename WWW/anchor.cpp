@@ -36,7 +36,7 @@ public:
         anchor->next = std::exchange(unused, anchor);
     }
 
-    void deleteLinks(HTAnchor* anchor)
+    void HTAnchor_deleteLinks(HTAnchor* anchor)
     {
         if (HTAnchor* destination = std::exchange(anchor->mainLink, {}).destination)
             release(destination);
@@ -47,7 +47,7 @@ public:
 private:
     void destroy(HTAnchor* anchor)
     {
-        deleteLinks(anchor);
+        HTAnchor_deleteLinks(anchor);
         if (isParent(anchor)) {
             delete anchor->parent;
             return;
@@ -258,9 +258,9 @@ bool HTAnchor_delete(HTParentAnchor* anchor)
     const ParentRef held(anchor);
     {
         Sweep sweep;
-        sweep.deleteLinks(anchor);
+        sweep.HTAnchor_deleteLinks(anchor);
         for (HTChildAnchor* child = anchor->children; child; child = child->older)
-            sweep.deleteLinks(child);
+            sweep.HTAnchor_deleteLinks(child);
     }
     return anchor->users == 1;
 }

@@ -32,9 +32,12 @@ void NetToText_put_character(NetToText* stream, char c)
         stream->target->put(c);
 }
 
+constexpr auto NetToText_put_string = putStringByWrite;
+constexpr auto NetToText_write = writeByCharacter;
+
 constexpr HTStreamClass NetToTextClass = {
-    "NetToText",      slot<NetToText_free>, slot<NetToText_abort>, slot<NetToText_put_character>,
-    putStringByWrite, writeByCharacter,
+    "NetToText",          slot<NetToText_free>, slot<NetToText_abort>, slot<NetToText_put_character>,
+    NetToText_put_string, NetToText_write,
 };
 
 CharacterReader input;

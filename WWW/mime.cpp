@@ -48,8 +48,8 @@ void noteContentLength(MIMEParser&, std::string_view value)
 void noteCharset(MIMEParser&, std::string_view value)
 {
     const std::string parameters = withoutBlanks(value.substr(leadingToken(value).size()));
-    if (HTUtf8Mode == 0 && startsWithIgnoringCase(parameters, ";charset=utf-8"))
-        HTUtf8Mode = 1;
+    if (HTUtf8Mode == Utf8Mode::Off && startsWithIgnoringCase(parameters, ";charset=utf-8"))
+        HTUtf8Mode = Utf8Mode::AtCharacter;
 }
 
 void noteExpires(MIMEParser&, std::string_view value)

@@ -42,5 +42,11 @@ constexpr int MetaExpired = 0x400;
 } // namespace CacheFlag
 inline int HTCacheFlags = 0;
 
-/// 0 unless the document is UTF-8; then 1 plus the number of continuation bytes that the SGML parser awaits.
-inline int HTUtf8Mode = 0;
+/// Whether the document is UTF-8, and how many continuation bytes the SGML parser awaits.
+namespace Utf8Mode {
+constexpr int Off = 0;
+constexpr int AtCharacter = 1;
+constexpr int OneToCome = 2;
+constexpr int TwoToCome = 3;
+} // namespace Utf8Mode
+inline int HTUtf8Mode = Utf8Mode::Off;

@@ -18,9 +18,6 @@ constexpr int endOfFileMark = 26;
 constexpr int hexadecimal = 16;
 constexpr int decimal = 10;
 
-/// The values of HTUtf8Mode.
-enum Utf8Mode { Off, AtCharacter, OneToCome, TwoToCome };
-
 /// Whether the state treats the character like most others, and stays what it is.
 constexpr bool continuesRun(State state, char c)
 {
@@ -89,8 +86,10 @@ void SGML_write(SGMLParser* parser, std::string_view bytes)
     parser->take(bytes);
 }
 
+constexpr auto SGML_string = putStringByWrite;
+
 constexpr HTStreamClass SGMLParserClass = {
-    "SGMLParser", slot<SGML_free>, slot<SGML_abort>, slot<SGML_character>, putStringByWrite, slot<SGML_write>,
+    "SGMLParser", slot<SGML_free>, slot<SGML_abort>, slot<SGML_character>, SGML_string, slot<SGML_write>,
 };
 
 } // namespace
@@ -144,7 +143,7 @@ void SGMLParser::take(std::string_view bytes)
 /// Does for a run of ordinary characters at once what take() would do for each, and gives its length.
 size_t SGMLParser::takeRun(std::string_view bytes)
 {
-    if (hadCR || HTUtf8Mode > AtCharacter || collected.size() > maxCollected)
+    if (hadCR || HTUtf8Mode > Utf8Mode::AtCharacter || collected.size() > maxCollected)
         return 0;
 
     const bool collects = state != State::Text && state != State::Comment && state != State::SkippedTag;
@@ -168,7 +167,8 @@ size_t SGMLParser::takeRun(std::string_view bytes)
 
 void SGMLParser::take(char c)
 {
-    if (HTUtf8Mode > AtCharacter || (HTUtf8Mode == AtCharacter && !isAscii(c) && !keepsDocumentCode())) {
+    if (HTUtf8Mode > Utf8Mode::AtCharacter ||
+        (HTUtf8Mode == Utf8Mode::AtCharacter && !isAscii(c) && !keepsDocumentCode())) {
         const std::optional<char> decoded = decodeUtf8(c);
         if (!decoded)
             return;
@@ -189,19 +189,19 @@ std::optional<char> SGMLParser::decodeUtf8(char c)
     constexpr uint8_t firstLead = 0xC2, firstLeadOfThree = 0xE0, lastLead = 0xE3, leadMask = 0x1F;
     const auto byte = static_cast<uint8_t>(c);
 
-    if (HTUtf8Mode == AtCharacter) {
+    if (HTUtf8Mode == Utf8Mode::AtCharacter) {
         if (byte < firstLead || byte > lastLead)
             return c;
         codePoint = byte & leadMask;
-        HTUtf8Mode = byte < firstLeadOfThree ? OneToCome : TwoToCome;
+        HTUtf8Mode = byte < firstLeadOfThree ? Utf8Mode::OneToCome : Utf8Mode::TwoToCome;
         return std::nullopt;
     }
     if (!isUtf8Continuation(c)) {
-        HTUtf8Mode = AtCharacter;
+        HTUtf8Mode = Utf8Mode::AtCharacter;
         return c;
     }
     codePoint = codePoint << 6 | (byte & 0x3F);
-    if (--HTUtf8Mode != AtCharacter)
+    if (--HTUtf8Mode != Utf8Mode::AtCharacter)
         return std::nullopt;
     return localCharacter(codePoint).value_or(c);
 }

@@ -28,6 +28,11 @@ std::string withLineEnd(const NewsSession& session)
     return joined({session.text(), session.endsLine() ? "\n" : ""});
 }
 
+void HTNews_startAnchor(HTStructured& page, const std::string& href)
+{
+    HTStartAnchor(page, nullptr, href.c_str());
+}
+
 void HTNews_writeRefs(HTStructured& page, std::string_view list)
 {
     for (list = withoutLeadingBlanks(list); !list.empty();) {
@@ -129,9 +134,10 @@ void HTNews_writeRef(HTStructured& page, std::string_view text, std::string_view
     const auto isEnd = [](char c) { return isBlank(c) || c == '>' || c == ','; };
     const std::string_view name(ref.begin(), std::find_if(ref.begin(), ref.end(), isEnd));
     if (name.empty())
-        page.write(text);
-    else
-        putLink(page, joined({"news:", name}), text);
+        return page.write(text);
+    HTNews_startAnchor(page, joined({"news:", name}));
+    page.write(text);
+    page.end(HTML_A);
 }
 
 void HTNews_abort(HTStructured& page)

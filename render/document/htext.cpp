@@ -165,7 +165,7 @@ void HText_setStyle(HText* text, const HTStyle* style)
 
 void HText_appendParagraph(HText* text)
 {
-    text->records.putRecord(RecordKind::Paragraph);
+    text->records.HText_putrec(RecordKind::Paragraph);
 }
 
 void HText_beginAnchor(HText* text, HTChildAnchor* anchor)
@@ -176,7 +176,7 @@ void HText_beginAnchor(HText* text, HTChildAnchor* anchor)
 
 void HText_endAnchor(HText* text)
 {
-    text->records.putRecord(RecordKind::EndRegion);
+    text->records.HText_putrec(RecordKind::EndRegion);
 }
 
 void HText_beginForm(HText* text, HTChildAnchor* formAnchor)
@@ -191,7 +191,7 @@ void HText_endForm(HText* text)
     if (!std::exchange(text->openForm, nullptr))
         return;
     interruptSelect(text);
-    text->records.putRecord(RecordKind::EndForm);
+    text->records.HText_putrec(RecordKind::EndForm);
 }
 
 HTChildAnchor* HText_currentForm(const HText* text)
@@ -214,7 +214,7 @@ void HText_beginSelect(HText* text, std::string name)
 {
     interruptSelect(text);
     text->openSelect = std::move(name);
-    text->records.putRecord(RecordKind::BeginSelect);
+    text->records.HText_putrec(RecordKind::BeginSelect);
 }
 
 void HText_appendOption(HText* text, HTChildAnchor* option, bool selected)
@@ -227,7 +227,7 @@ void HText_endSelect(HText* text)
     if (!text->openSelect)
         return;
     text->openSelect.reset();
-    text->records.putRecord(RecordKind::EndOptions);
+    text->records.HText_putrec(RecordKind::EndOptions);
 }
 
 const std::optional<std::string>& HText_selectName(const HText* text)

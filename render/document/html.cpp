@@ -54,11 +54,13 @@ void HTML_end_element(HTMLObject* me, int element)
 
 void HTML_put_entity(HTMLObject* me, int entity)
 {
-    HTML_put_character(me, HTML_entityValue(entity));
+    HTML_put_character(me, HTML_entityValues(entity));
 }
 
+constexpr auto HTML_put_string = putStringByWrite;
+
 constexpr HTStructuredClass HTMLPresentationClass = {
-    {"text/html", slot<HTML_free>, slot<HTML_abort>, slot<HTML_put_character>, putStringByWrite,
+    {"text/html", slot<HTML_free>, slot<HTML_abort>, slot<HTML_put_character>, HTML_put_string,
      slot<HTML_write>},
     slot<HTML_start_element>,
     slot<HTML_end_element>,
@@ -117,13 +119,13 @@ void HTMLObject::setCommentMarks(std::string_view start, std::string_view end)
 
 void HTMLObject::finish()
 {
-    applyStyle();
+    HTML_applyStyle();
     putText(commentEnd);
     HText_endAppend(text.get());
 }
 
 /// A change of style is recorded only when something follows in it, so that empty elements take no room.
-void HTMLObject::applyStyle()
+void HTMLObject::HTML_applyStyle()
 {
     if (!stylePending)
         return;
@@ -139,7 +141,7 @@ void HTMLObject::requestStyle(const HTStyle* style)
         return;
     // The formatter breaks the line at a change of style.
     if (!std::exchange(stylePending, true))
-        ++breakState;
+        ++HTML_breakState;
     newStyle = style;
 }
 
@@ -171,10 +173,10 @@ void HTMLObject::putText(std::string_view characters)
 
 void HTMLObject::putFlowing(std::string_view characters)
 {
-    applyStyle();
-    if (breakState != 0 &&
+    HTML_applyStyle();
+    if (HTML_breakState != 0 &&
         std::ranges::any_of(characters, [](char c) { return c != ' ' && !flowsAsBlank(c); }))
-        breakState = 0;
+        HTML_breakState = 0;
     if (stack.back().insidePre)
         return record(characters);
 
@@ -191,20 +193,20 @@ void HTMLObject::putFlowing(std::string_view characters)
 void HTMLObject::endLine(int newBreakState)
 {
     record("\n");
-    breakState = newBreakState;
+    HTML_breakState = newBreakState;
 }
 
 /// Ends the line unless that has been done since the last text.
 void HTMLObject::breakLine(int newBreakState)
 {
-    if (breakState == 0)
+    if (HTML_breakState == 0)
         endLine(newBreakState);
 }
 
 void HTMLObject::startElement(int element, Attributes attributes)
 {
     if (!text)
-        applyStyle();
+        HTML_applyStyle();
     dispatchStart(element, attributes);
     if (HTML_dtd.tags[element].content != SGMLContent::Empty)
         push(element);

@@ -125,8 +125,8 @@ void HTMLObject::startForm(Attributes attributes)
 {
     const std::string method =
         attributes.hasValue(HTML_FORM_METHOD) ? lowerCased(attributes[HTML_FORM_METHOD]) : "get";
-    applyStyle();
-    if ((method != "get" && method != "post") || anchorOpen ||
+    HTML_applyStyle();
+    if ((method != "get" && method != "post") || HTML_anchorOpen ||
         !admitsLink(attributes[HTML_FORM_ACTION].size()))
         return;
 
@@ -179,7 +179,7 @@ bool HTMLObject::putInputImage(Attributes attributes)
     const bool showsAlt = attributes.given(HTML_INPUT_ALT) && attributes.given(HTML_INPUT_VALUE);
     const std::string label =
         showsAlt ? localText(formText(attributes[HTML_INPUT_ALT])) : fileLabel(address, "[IMAGE]");
-    applyStyle();
+    HTML_applyStyle();
     putText(" ");
     putLink(makeLink(address), label);
     putText(" ");
@@ -189,7 +189,7 @@ bool HTMLObject::putInputImage(Attributes attributes)
 void HTMLObject::putInput(const ChildRef& control, const InputFields& fields, std::string_view field)
 {
     const std::string_view gap = fields.type == ControlType::Hidden ? "" : " ";
-    applyStyle();
+    HTML_applyStyle();
     putText(gap);
     HText_cpyInput(text.get(), control.get(), fields);
     putText(field);
@@ -200,11 +200,10 @@ void HTMLObject::putInput(const ChildRef& control, const InputFields& fields, st
 void HTMLObject::startSelect(Attributes attributes)
 {
     const std::string_view name = attributes[HTML_SELECT_NAME];
-    if (!HText_currentForm(text.get()) || anchorOpen || name.empty() || !gate.admits(0))
+    if (!HText_currentForm(text.get()) || HTML_anchorOpen || name.empty() || !gate.admits(0))
         return;
-    optionCount = 0;
-    widestLabel = minLabelWidth;
-    applyStyle();
+    HTML_optionState = {.widestLabel = minLabelWidth};
+    HTML_applyStyle();
     HText_beginSelect(text.get(), formText(name));
 }
 
@@ -214,21 +213,21 @@ void HTMLObject::startOption(Attributes attributes)
     const int valueAttribute = attributes.has(HTML_OPTION_VALUE) ? HTML_OPTION_VALUE : HTML_OPTION_LABEL;
     if (!name || !attributes.given(HTML_OPTION_LABEL) || !attributes.hasValue(valueAttribute))
         return;
-    if (optionCount == maxOptions)
+    if (HTML_optionState.count == maxOptions)
         return alerts.options.raise();
 
     const std::string label = toScreenText(formText(attributes[HTML_OPTION_LABEL]), text->code);
     const auto action = admitControl(name->size() + label.size() + attributes[valueAttribute].size());
     if (!action)
         return;
-    const ChildRef option =
-        makeControl(makeOptionAddress(*action, ++optionCount, *name, formValue(attributes[valueAttribute])));
+    const ChildRef option = makeControl(
+        makeOptionAddress(*action, ++HTML_optionState.count, *name, formValue(attributes[valueAttribute])));
     if (!option)
         return;
 
     option->tag = HeapString(label);
     HText_appendOption(text.get(), option.get(), attributes.has(HTML_OPTION_SELECTED));
-    widestLabel = std::max(widestLabel, label.size());
+    HTML_optionState.widestLabel = std::max(HTML_optionState.widestLabel, label.size());
 }
 
 void HTMLObject::endSelect()
@@ -237,7 +236,8 @@ void HTMLObject::endSelect()
         return;
     putText(" ");
     HText_endSelect(text.get());
-    putText(std::string(std::min<size_t>(widestLabel + listPadding, maxFieldWidth), filler));
+    const size_t width = std::min<size_t>(HTML_optionState.widestLabel + listPadding, maxFieldWidth);
+    putText(std::string(width, filler));
     HText_endAnchor(text.get());
     putText(" ");
 }
@@ -245,21 +245,21 @@ void HTMLObject::endSelect()
 void HTMLObject::startTextArea(Attributes attributes)
 {
     HTChunkClear(chunk);
-    textArea.reset();
+    HTML_textareaName.reset();
     if (!acceptsControls() || !attributes.given(HTML_TEXTAREA_NAME) || !gate.admits(0))
         return;
-    applyStyle();
-    textArea = {formText(attributes[HTML_TEXTAREA_NAME]), numberIn(attributes[HTML_TEXTAREA_COLS]),
-                numberIn(attributes[HTML_TEXTAREA_ROWS])};
+    HTML_applyStyle();
+    HTML_textareaName = formText(attributes[HTML_TEXTAREA_NAME]);
+    HTML_textareaSize = {numberIn(attributes[HTML_TEXTAREA_COLS]), numberIn(attributes[HTML_TEXTAREA_ROWS])};
 }
 
 /// Content that makes no control is shown as text. It is collected all the same, because it comes in the
 /// document's code, where a character may be split between two writes.
 void HTMLObject::collectTextArea(std::string_view characters)
 {
-    if (textArea && !gate.isOpen()) {
+    if (HTML_textareaName && !gate.isOpen()) {
         ++HTML_skippedItems;
-        textArea.reset();
+        HTML_textareaName.reset();
         showTextAreaContent(formText(chunk.view()));
     }
     for (;;) {
@@ -267,7 +267,7 @@ void HTMLObject::collectTextArea(std::string_view characters)
         const std::string_view piece = characters.substr(0, maxFormValue + 1 - chunk.size);
         HTChunkPuts(chunk, piece);
         characters.remove_prefix(piece.size());
-        if (characters.empty() || textArea)
+        if (characters.empty() || HTML_textareaName)
             return;
         showTextAreaContent(chunk.view());
     }
@@ -281,27 +281,26 @@ void HTMLObject::showTextAreaContent(std::string_view content)
 
 void HTMLObject::endTextArea()
 {
-    if (textArea)
-        putTextArea(*textArea, formValue(chunk.view()));
+    if (HTML_textareaName)
+        putTextArea(*HTML_textareaName, HTML_textareaSize, formValue(chunk.view()));
     else
         showTextAreaContent(chunk.view());
     HTChunkClear(chunk);
-    textArea.reset();
+    HTML_textareaName.reset();
 }
 
-void HTMLObject::putTextArea(const TextArea& area, std::string_view content)
+void HTMLObject::putTextArea(std::string_view name, TextAreaSize wanted, std::string_view content)
 {
     const Extent extent = extentOf(toScreenLines(content, text->code));
-    const int columns = std::min(area.columns > 0 ? area.columns : extent.columns, maxFieldWidth);
-    const int wantedRows = area.rows > 0 ? area.rows : std::max(extent.rows, minRows);
+    const int columns = std::min(wanted.columns > 0 ? wanted.columns : extent.columns, maxFieldWidth);
+    const int wantedRows = wanted.rows > 0 ? wanted.rows : std::max(extent.rows, minRows);
     const int rows = std::min(wantedRows, maxRows);
     if (rows < wantedRows)
         alerts.rows.raise();
 
     // The field counts too, or a short tag, repeated, could fill the disk.
-    const auto action = admitControl(area.name.size() + static_cast<size_t>(rows * columns), content.size());
-    const ChildRef control =
-        action ? makeControl(makeControlAddress(*action, area.name, content)) : ChildRef();
+    const auto action = admitControl(name.size() + static_cast<size_t>(rows * columns), content.size());
+    const ChildRef control = action ? makeControl(makeControlAddress(*action, name, content)) : ChildRef();
     if (!control)
         return;
 
@@ -312,5 +311,5 @@ void HTMLObject::putTextArea(const TextArea& area, std::string_view content)
     for (int i = 0; i < rows; ++i)
         record(row);
     HText_endAnchor(text.get());
-    ++breakState;
+    ++HTML_breakState;
 }

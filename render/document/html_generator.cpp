@@ -126,9 +126,12 @@ void PlainToHTML_abort(HTMLGen* me, int)
     HTMLGen_free(me);
 }
 
+constexpr auto HTMLGen_put_string = putStringByWrite;
+constexpr auto HTMLGen_write = writeByCharacter;
+
 constexpr HTStructuredClass HTMLGenClass = {
-    {"text/html", slot<HTMLGen_free>, slot<HTMLGen_abort>, slot<HTMLGen_put_character>, putStringByWrite,
-     writeByCharacter},
+    {"text/html", slot<HTMLGen_free>, slot<HTMLGen_abort>, slot<HTMLGen_put_character>, HTMLGen_put_string,
+     HTMLGen_write},
     slot<HTMLGen_start_element>,
     slot<HTMLGen_end_element>,
     slot<HTMLGen_put_entity>,
@@ -136,7 +139,7 @@ constexpr HTStructuredClass HTMLGenClass = {
 
 constexpr HTStreamClass PlainToHTMLClass = {
     "plaintexttoHTML",           slot<HTMLGen_free>, slot<PlainToHTML_abort>,
-    slot<HTMLGen_put_character>, putStringByWrite,   writeByCharacter,
+    slot<HTMLGen_put_character>, HTMLGen_put_string, HTMLGen_write,
 };
 
 } // namespace

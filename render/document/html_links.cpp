@@ -7,11 +7,6 @@ namespace {
 
 constexpr size_t maxPendingLinks = 256;
 
-std::string textOr(std::string_view value, std::string_view fallback)
-{
-    return value.empty() ? std::string(fallback) : HTML_attributeText(value);
-}
-
 } // namespace
 
 /// "[name]" for the file that an address ends in; the fallback when there is none or `showmetas` is off.
@@ -31,7 +26,7 @@ ChildRef HTMLObject::makeLink(std::string_view address, std::string_view tag, co
 
 void HTMLObject::beginRegion(const ChildRef& source)
 {
-    applyStyle();
+    HTML_applyStyle();
     HText_beginAnchor(text.get(), source.get());
 }
 
@@ -42,11 +37,15 @@ void HTMLObject::putLink(const ChildRef& source, std::string_view label)
     HText_endAnchor(text.get());
 }
 
-void HTMLObject::putBetweenBlanks(std::string_view characters)
+/// An attribute's text, or the fallback when it has none, with the gap on both sides.
+void HTMLObject::HTML_putAttribute(std::string_view value, std::string_view fallback, std::string_view gap)
 {
-    putText(" ");
-    putText(characters);
-    putText(" ");
+    putText(gap);
+    if (value.empty())
+        putText(fallback);
+    else
+        putText(HTML_attributeText(value));
+    putText(gap);
 }
 
 void HTMLObject::startAnchor(Attributes attributes)
@@ -56,7 +55,7 @@ void HTMLObject::startAnchor(Attributes attributes)
     const std::string_view title = attributes[HTML_A_TITLE];
     if (!admitsLink(href.size() + name.size() + title.size()))
         return;
-    closeAnchor();
+    HTML_closeAnchor();
     imageInAnchor = false;
 
     const std::string address = HTML_attributeURL(href);
@@ -73,49 +72,49 @@ void HTMLObject::startAnchor(Attributes attributes)
     // Without an address it only names a point in the text.
     if (address.empty())
         return HText_endAnchor(text.get());
-    anchorOpen = true;
-    linkLabel = fileLabel(address, "");
+    HTML_anchorOpen = true;
+    HTML_linkLabel = fileLabel(address, "");
 }
 
 /// Ends the open link, if there is one, and writes the links of the images inside it.
-void HTMLObject::closeAnchor()
+void HTMLObject::HTML_closeAnchor()
 {
-    if (!std::exchange(anchorOpen, false))
+    if (!std::exchange(HTML_anchorOpen, false))
         return;
-    applyStyle();
+    HTML_applyStyle();
     HText_endAnchor(text.get());
 
     if (std::exchange(imageInAnchor, false)) {
-        for (const PendingLink& link : pendingLinks) {
+        for (const PendingLink& link : HTML_pendingLinks) {
             record(" ");
             putLink(link.anchor, link.text);
             record(" ");
         }
     }
-    pendingLinks.clear();
+    HTML_pendingLinks.clear();
 }
 
 void HTMLObject::startImage(std::string_view placeholder, Attributes attributes)
 {
     const std::string_view alt = attributes[HTML_IMG_ALT];
-    if (anchorOpen && !std::exchange(imageInAnchor, true)) {
-        const bool useLabel = !attributes.has(HTML_IMG_ALT) && !linkLabel.empty();
-        putBetweenBlanks(textOr(alt, useLabel ? std::string_view(linkLabel) : "[ANCHOR]"));
+    if (HTML_anchorOpen && !std::exchange(imageInAnchor, true)) {
+        const bool useLabel = !attributes.has(HTML_IMG_ALT) && !HTML_linkLabel.empty();
+        HTML_putAttribute(alt, useLabel ? std::string_view(HTML_linkLabel) : "[ANCHOR]");
     }
 
     const bool admitted = admitsLink(attributes[HTML_IMG_SRC].size());
-    if (!admitted && !anchorOpen)
-        putBetweenBlanks(textOr(alt, placeholder));
+    if (!admitted && !HTML_anchorOpen)
+        HTML_putAttribute(alt, placeholder);
     const std::string address = admitted ? HTML_attributeURL(attributes[HTML_IMG_SRC]) : "";
 
     if (address.empty()) {
         imageInAnchor = false;
-    } else if (!anchorOpen) {
+    } else if (!HTML_anchorOpen) {
         beginRegion(makeLink(address));
-        putBetweenBlanks(textOr(alt, fileLabel(address, placeholder)));
+        HTML_putAttribute(alt, fileLabel(address, placeholder));
         HText_endAnchor(text.get());
-    } else if (pendingLinks.size() < maxPendingLinks) {
-        pendingLinks.push_back({makeLink(address), fileLabel(address, placeholder)});
+    } else if (HTML_pendingLinks.size() < maxPendingLinks) {
+        HTML_pendingLinks.push_back({makeLink(address), fileLabel(address, placeholder)});
     } else {
         alerts.pendingLinks.raise();
     }
@@ -126,7 +125,7 @@ void HTMLObject::startFrame(std::string_view label, Attributes attributes, int a
 {
     if (!attributes.has(address))
         return;
-    closeAnchor();
+    HTML_closeAnchor();
     breakLine(1);
     putText(label);
 
@@ -134,7 +133,9 @@ void HTMLObject::startFrame(std::string_view label, Attributes attributes, int a
         const std::string destination = HTML_attributeURL(attributes[address]);
         if (destination.empty())
             return;
-        putLink(makeLink(destination), textOr(attributes[name], localText(attributes[address])));
+        beginRegion(makeLink(destination));
+        HTML_putAttribute(attributes[name], localText(attributes[address]), "");
+        HText_endAnchor(text.get());
     }
     endLine(1);
 }

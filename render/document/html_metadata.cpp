@@ -12,13 +12,13 @@ void HTMLObject::startBase(Attributes attributes)
     const std::string_view href = attributes[HTML_BASE_HREF];
     if (href.empty())
         return;
-    applyStyle();
+    HTML_applyStyle();
     breakLine(0);
     putText("<BASE");
     putText({&hardSpace, 1});
     putText("HREF=");
 
-    if (!anchorOpen && admitsLink(href.size())) {
+    if (!HTML_anchorOpen && admitsLink(href.size())) {
         const std::string address = HTML_attributeURL(href);
         putLink(makeLink(address), localText(href));
         rebase(address);
@@ -38,7 +38,7 @@ void HTMLObject::rebase(std::string_view address)
         return;
     const std::string_view baseAddress = HTAnchor_parent(base.get())->address;
     baseLength = baseAddress.size();
-    HTAnchor_setAddress(anchor.get(), baseAddress, !std::exchange(baseSeen, true));
+    HTAnchor_setAddress(anchor.get(), baseAddress, !std::exchange(HTML_baseSeen, true));
 }
 
 void HTMLObject::startIndex(Attributes attributes)
@@ -56,7 +56,7 @@ void HTMLObject::startMeta(Attributes attributes)
     if (!content.empty() && obeyHeader(header, content))
         return;
 
-    const bool isRefresh = !content.empty() && !anchorOpen && equalsIgnoringCase(header, "refresh");
+    const bool isRefresh = !content.empty() && !HTML_anchorOpen && equalsIgnoringCase(header, "refresh");
     const bool saysAnything = !header.empty() || !content.empty() || attributes.given(HTML_META_NAME);
     if (isRefresh || (showmetas && saysAnything))
         showMeta(attributes, isRefresh);
@@ -64,7 +64,7 @@ void HTMLObject::startMeta(Attributes attributes)
 
 void HTMLObject::switchToUtf8()
 {
-    HTUtf8Mode = 1;
+    HTUtf8Mode = Utf8Mode::AtCharacter;
     text->code = DocumentCode::Utf8;
 }
 
@@ -86,7 +86,7 @@ bool HTMLObject::obeyHeader(std::string_view header, std::string_view content)
 
 void HTMLObject::showMeta(Attributes attributes, bool isRefresh)
 {
-    applyStyle();
+    HTML_applyStyle();
     breakLine(0);
     putText("<META");
     for (int attribute : {HTML_META_NAME, HTML_META_HTTP_EQUIV, HTML_META_CONTENT}) {

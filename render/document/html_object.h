@@ -56,14 +56,20 @@ private:
         std::string text;
     };
 
-    struct TextArea {
-        std::string name;
-        int columns; ///< 0 or less: as the text needs.
-        int rows;
+    /// Of the open selection list.
+    struct OptionState {
+        int count = 0;
+        size_t widestLabel = 0;
+    };
+
+    /// As the tag asks for it; 0 or less leaves it to the text.
+    struct TextAreaSize {
+        int columns = 0;
+        int rows = 0;
     };
 
     // html.cpp
-    void applyStyle();
+    void HTML_applyStyle();
     void requestStyle(const HTStyle* style);
     void restoreStyle() { requestStyle(stack.back().style); }
     void putFlowing(std::string_view characters);
@@ -90,9 +96,9 @@ private:
     std::string fileLabel(std::string_view address, std::string_view fallback) const;
     void beginRegion(const ChildRef& source);
     void putLink(const ChildRef& source, std::string_view label);
-    void putBetweenBlanks(std::string_view characters);
+    void HTML_putAttribute(std::string_view value, std::string_view fallback, std::string_view gap = " ");
     void startAnchor(Attributes attributes);
-    void closeAnchor();
+    void HTML_closeAnchor();
     void startImage(std::string_view placeholder, Attributes attributes);
     void startFrame(std::string_view label, Attributes attributes, int address, int name);
 
@@ -123,7 +129,7 @@ private:
     void collectTextArea(std::string_view characters);
     void showTextAreaContent(std::string_view content);
     void endTextArea();
-    void putTextArea(const TextArea& area, std::string_view content);
+    void putTextArea(std::string_view name, TextAreaSize wanted, std::string_view content);
 
     ParentRef anchor;
     size_t baseLength; ///< Of the address that links are resolved against.
@@ -137,21 +143,21 @@ private:
     bool overflowReported = false;
     int overflowReports = 0;
 
-    int breakState = 0; ///< Line ends since the last text, so that they are not doubled.
-    int listDepth = 0;
-    bool baseSeen = false;
+    int HTML_breakState = 0; ///< Line ends since the last text, so that they are not doubled.
+    int HTML_listDepth = 0;
+    bool HTML_baseSeen = false;
     bool titleOpen = false;
     HTChunk chunk{128}; ///< The text of the title or of a text area.
 
     MemoryGate gate;
-    bool anchorOpen = false;
+    bool HTML_anchorOpen = false;
     bool imageInAnchor = false;
-    std::string linkLabel; ///< Names the open link when an image is all that it shows.
-    std::vector<PendingLink> pendingLinks;
+    std::string HTML_linkLabel; ///< Names the open link when an image is all that it shows.
+    std::vector<PendingLink> HTML_pendingLinks;
 
-    int optionCount = 0;
-    size_t widestLabel = 0;
-    std::optional<TextArea> textArea;
+    OptionState HTML_optionState;
+    std::optional<std::string> HTML_textareaName; ///< None unless the open text area will be a control.
+    TextAreaSize HTML_textareaSize;
 
     struct {
         OnceAlert title{"The page's title is too long and was cut."};

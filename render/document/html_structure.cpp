@@ -30,19 +30,19 @@ void HTMLObject::dispatchStart(int element, Attributes attributes)
 {
     switch (element) {
     case HTML_HTML:
-        applyStyle();
+        HTML_applyStyle();
         [[fallthrough]];
     case HTML_BODY: case HTML_HEAD:
-        listDepth = 0;
-        breakState = 0;
-        baseSeen = true;
+        HTML_listDepth = 0;
+        HTML_breakState = 0;
+        HTML_baseSeen = true;
         return;
     case HTML_ADDRESS: case HTML_BLOCKQUOTE: case HTML_CENTER:
     case HTML_H1: case HTML_H2: case HTML_H3: case HTML_H4: case HTML_H5: case HTML_H6:
         breakLine(2);
         return requestStyle(HTML_elementStyle(element));
     case HTML_DIR: case HTML_MENU: case HTML_OL: case HTML_UL:
-        ++listDepth;
+        ++HTML_listDepth;
         breakLine(1);
         return requestStyle(HTML_elementStyle(element));
     case HTML_DL:
@@ -54,21 +54,21 @@ void HTMLObject::dispatchStart(int element, Attributes attributes)
         breakLine(1);
         return record("\t");
     case HTML_BR:
-        applyStyle();
-        return endLine(breakState + 1);
+        HTML_applyStyle();
+        return endLine(HTML_breakState + 1);
     case HTML_LISTING: case HTML_PLAINTEXT: case HTML_PRE: case HTML_XMP:
         // Their text does not apply a pending style.
         requestStyle(HTML_elementStyle(element));
-        applyStyle();
+        HTML_applyStyle();
         return record(commentEnd);
     case HTML_TR:
-        applyStyle();
+        HTML_applyStyle();
         breakLine(1);
-        return closeAnchor();
+        return HTML_closeAnchor();
     case HTML_TD: case HTML_TH:
-        applyStyle();
+        HTML_applyStyle();
         record(" ");
-        return closeAnchor();
+        return HTML_closeAnchor();
 
     case HTML_P: case HTML_MAP: case HTML_DIV: return startParagraph(element, attributes);
     case HTML_LI:                              return startListItem();
@@ -98,12 +98,12 @@ void HTMLObject::dispatchStart(int element, Attributes attributes)
 void HTMLObject::endElement(int element)
 {
     if (!text)
-        applyStyle();
+        HTML_applyStyle();
     pop(element);
 
     switch (element) {
     case HTML_DIR: case HTML_MENU: case HTML_OL: case HTML_UL:
-        listDepth = std::max(listDepth - 1, 0);
+        HTML_listDepth = std::max(HTML_listDepth - 1, 0);
         [[fallthrough]];
     case HTML_ADDRESS: case HTML_BLOCKQUOTE: case HTML_CENTER: case HTML_DL: case HTML_HTML:
     case HTML_H1: case HTML_H2: case HTML_H3: case HTML_H4: case HTML_H5: case HTML_H6:
@@ -116,7 +116,7 @@ void HTMLObject::endElement(int element)
         record(commentStart);
         return restoreStyle();
 
-    case HTML_A:        return closeAnchor();
+    case HTML_A:        return HTML_closeAnchor();
     case HTML_TITLE:    return endTitle();
     case HTML_FORM:     return HText_endForm(text.get());
     case HTML_SELECT:   return endSelect();
@@ -129,28 +129,28 @@ void HTMLObject::endElement(int element)
 void HTMLObject::startParagraph(int element, Attributes attributes)
 {
     if (element != HTML_DIV)
-        applyStyle();
+        HTML_applyStyle();
     if (element != HTML_MAP && attributes.given(HTML_BLOCK_ALIGN))
         if (const HTStyle* style = alignedStyle(attributes[HTML_BLOCK_ALIGN]))
             requestStyle(style);
     breakLine(1);
-    if (element == HTML_P && breakState == 1)
+    if (element == HTML_P && HTML_breakState == 1)
         endLine(2);
 }
 
 void HTMLObject::startListItem()
 {
-    applyStyle();
+    HTML_applyStyle();
     breakLine(1);
-    if (listDepth > maxIndentedDepth)
+    if (HTML_listDepth > maxIndentedDepth)
         alerts.listDepth.raise();
-    record(std::string(2 * (std::clamp(listDepth, 1, maxIndentedDepth) - 1), hardSpace));
+    record(std::string(2 * (std::clamp(HTML_listDepth, 1, maxIndentedDepth) - 1), hardSpace));
     record("* ");
 }
 
 void HTMLObject::putRule()
 {
-    applyStyle();
+    HTML_applyStyle();
     breakLine(1);
     record(std::string(ruleLength, emDash));
     endLine(1);
@@ -179,7 +179,7 @@ void HTMLObject::endTitle()
     const int padding = std::max(titleCentre - chunk.size / 2, 0);
     const std::string title = HTML_decodeReferences(chunk.view());
     if (!title.empty()) {
-        applyStyle();
+        HTML_applyStyle();
         breakLine(0);
         putText("TITLE:");
         record(std::string(padding, hardSpace));

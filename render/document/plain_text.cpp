@@ -40,9 +40,11 @@ void HTPlain_abort(PlainText* me, int)
     HTPlain_free(me);
 }
 
+constexpr auto HTPlain_put_string = putStringByWrite;
+
 constexpr HTStreamClass HTPlainClass = {
-    "SocketWriter",   slot<HTPlain_free>,  slot<HTPlain_abort>, slot<HTPlain_put_character>,
-    putStringByWrite, slot<HTPlain_write>,
+    "SocketWriter",     slot<HTPlain_free>,  slot<HTPlain_abort>, slot<HTPlain_put_character>,
+    HTPlain_put_string, slot<HTPlain_write>,
 };
 
 } // namespace

@@ -70,7 +70,7 @@ void RecordFile::putText(std::string_view text)
     }
 }
 
-void RecordFile::putRecord(RecordKind kind)
+void RecordFile::HText_putrec(RecordKind kind)
 {
     const char head[headSize] = {escape, static_cast<char>(kind)};
     put({head, headSize}, recordWriter);
@@ -81,20 +81,20 @@ void RecordFile::putStyle(const HTStyle* style)
     const size_t index = std::ranges::find(styles, style) - styles.begin();
     if (index == styles.size())
         styles.push_back(style);
-    putRecord(RecordKind::Style);
-    putNumber(static_cast<uint32_t>(index), referenceWriter);
+    HText_putrec(RecordKind::Style);
+    HText_writecp(static_cast<uint32_t>(index));
 }
 
 void RecordFile::putAnchor(RecordKind kind, HTChildAnchor* anchor)
 {
-    putRecord(kind);
-    putNumber(indexOf(anchor), referenceWriter);
+    HText_putrec(kind);
+    HText_writecp(indexOf(anchor));
 }
 
 void RecordFile::putInput(HTChildAnchor* anchor, const InputFields& fields)
 {
     const char letter = static_cast<char>(fields.type);
-    putRecord(RecordKind::Input);
+    HText_putrec(RecordKind::Input);
     put({&letter, 1}, inputWriter);
     putNumber(indexOf(anchor), inputWriter);
     for (int32_t number : {fields.maxLength, fields.size, fields.state})

@@ -82,7 +82,7 @@ public:
 
     /// Takes text in the local code (see char_map.h).
     void putText(std::string_view text);
-    void putRecord(RecordKind kind);
+    void HText_putrec(RecordKind kind);
     void putStyle(const HTStyle* style);
     void putAnchor(RecordKind kind, HTChildAnchor* anchor);
     void putInput(HTChildAnchor* anchor, const InputFields& fields);
@@ -103,6 +103,7 @@ private:
 
     void put(std::string_view bytes, const Writer& writer);
     void putNumber(uint32_t number, const Writer& writer);
+    void HText_writecp(uint32_t reference) { putNumber(reference, referenceWriter); }
     uint32_t indexOf(HTChildAnchor* anchor);
     void flush(const Writer& writer);
     [[noreturn]] void fail(const Writer& writer) const;

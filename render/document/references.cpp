@@ -62,7 +62,7 @@ bool decodeToLocal(Reference& reference, std::string& result)
     if (!reference.isName())
         character = SGML_numberedCharacter(reference.body, reference.base);
     else if (const std::optional<int> entity = SGML_find_entity(HTML_dtd, reference.body))
-        character = HTML_entityValue(*entity);
+        character = HTML_entityValues(*entity);
     if (!character)
         return false;
 
@@ -88,7 +88,7 @@ char32_t codePointOf(const Reference& reference)
 
 } // namespace
 
-char HTML_entityValue(int entity)
+char HTML_entityValues(int entity)
 {
     const int codePoint = HTML_dtd.entities[entity].codePoint;
     if (codePoint <= UINT8_MAX)

@@ -8,7 +8,7 @@
 #include <string_view>
 
 /// The local code of an entity of the DTD.
-char HTML_entityValue(int entity);
+char HTML_entityValues(int entity);
 
 /// Decodes to the local code, by the rules that the parser has for text.
 std::string HTML_decodeReferences(std::string_view text);

@@ -23,7 +23,7 @@ TURLView::TURLView(const TRect& bounds, TScrollBar* horizontalBar, TScrollBar* v
     eventMask |= evMouseMove | evMouseAuto;
     renderStatus = 0;
     HTCacheFlags = 0;
-    HTUtf8Mode = 0;
+    HTUtf8Mode = Utf8Mode::Off;
     loadCutShort = false;
 
     const bool loadedWell = load(request);
