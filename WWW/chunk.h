@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-/// A character buffer that grows in steps. Overfilling it is a fatal stop, so callers ask full() first.
+/// A character buffer that grows in steps. Overfilling it is a fatal stop, so callers keep far below 32 KB.
 struct HTChunk {
     explicit HTChunk(int16_t step) : growby(step) {}
     ~HTChunk();
@@ -11,9 +11,6 @@ struct HTChunk {
     HTChunk& operator=(const HTChunk&) = delete;
 
     std::string_view view() const { return {data, static_cast<size_t>(size)}; }
-
-    /// Only a terminator still fits.
-    bool full() const { return size >= INT16_MAX / growby * growby - 1; }
 
     int16_t size = 0;
     int16_t growby;

@@ -52,11 +52,10 @@ TEST(NextField, SplitsWordsAndQuotedTexts)
     }
 }
 
-TEST(Chunk, StillTakesItsTerminatorWhenFull)
+TEST(Chunk, GrowsToItsLimitAndStartsAnewWhenCleared)
 {
     HTChunk chunk(128);
-    while (!chunk.full())
-        HTChunkPutc(chunk, 'x');
+    HTChunkPuts(chunk, std::string(32639, 'x'));
     HTChunkTerminate(chunk);
     EXPECT_EQ(chunk.view(), std::string(32639, 'x') + '\0');
 
