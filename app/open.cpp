@@ -37,12 +37,18 @@ std::optional<std::string_view> mailRecipient(std::string_view address)
 std::string withScheme(const std::string& typed)
 {
     const size_t mark = typed.find_first_of(":./@");
-    return mark != typed.npos && typed[mark] == ':' ? typed : "http://" + typed;
+    const bool hasColonFirst = mark != typed.npos && typed[mark] == ':';
+    // In "me:secret@host/" the colon comes before a password, which would be shown as part of a path.
+    const bool beginsWithUser = contains(beforeFirst(typed, '/'), "@") && !isAddress(typed);
+    return hasColonFirst && !beginsWithUser ? typed : "http://" + typed;
 }
 
-void rememberAddress(std::string_view address)
+/// As it was typed, less its passwords, which can be told only once it has a scheme.
+void rememberAddress(const std::string& typed)
 {
-    historyAdd(addressHistory, fromHostText(displayableAddress(address)));
+    const std::string address = withScheme(typed);
+    historyAdd(addressHistory,
+               fromHostText(displayableAddress(address).substr(address.size() - typed.size())));
 }
 
 /// Keeps passwords out of the list.
@@ -56,7 +62,7 @@ public:
     void handleEvent(TEvent& event) override
     {
         if (event.isBroadcast(cmRecordHistory))
-            rememberAddress(toHostText(line->text()));
+            rememberAddress(toHostText(withoutLeadingBlanks(line->text())));
         else
             THistory::handleEvent(event);
     }
