@@ -34,7 +34,8 @@ public:
     HTTPLoad(std::string_view physical, HTParentAnchor* loading, HTFormat format, StreamPtr destination)
         : physicalAddress(physical),
           server(physical),
-          documentAddress(HTUsingProxy ? afterFirst(server.path(), '/') : physical),
+          target(HTUsingProxy ? afterFirst(server.path(), '/') : physical),
+          documentAddress(loading ? loading->address.view() : physical),
           document(documentAddress),
           anchor(loading),
           output(format),
@@ -49,7 +50,6 @@ private:
     using Outcome = std::optional<int>;
 
     Outcome attempt();
-    std::string authorization() const;
     std::optional<int> connect();
     Outcome takeReply();
     bool retryWithCredentials(const HTTPReply& reply);
@@ -58,8 +58,9 @@ private:
 
     std::string_view physicalAddress;
     RequestAddress server; ///< Where the connection goes, which may be a proxy.
+    RequestAddress target; ///< What the request asks for, which may be a gateway's name for the document.
     std::string_view documentAddress;
-    RequestAddress document;
+    RequestAddress document; ///< Whose credentials and cookies go along, whatever lies on the way.
     HTParentAnchor* anchor;
     HTFormat output;
     StreamPtr sink;
@@ -70,7 +71,7 @@ private:
 
 int HTTPLoad::run()
 {
-    if (!server.hasUsableHost() || !document.hasUsableHost()) {
+    if (!server.hasUsableHost() || !target.hasUsableHost()) {
         HTAlert("HTParseInet( ) can't identify URL's Host.");
         return unusableAddress;
     }
@@ -86,12 +87,12 @@ int HTTPLoad::run()
 HTTPLoad::Outcome HTTPLoad::attempt()
 {
     // Before connecting, so that no server is kept waiting while the user types.
-    const std::string credentials = authorization();
+    const std::string credentials = HTAuthCompose(document.origin(), document.documentName());
     if (const std::optional<int> failure = connect())
         return failure;
 
-    const bool secure = connection.isSecure() && document.scheme() == "https";
-    if (!sendRequest({document, credentials, withVersion, secure},
+    const bool secure = connection.isSecure() && document.isHttps();
+    if (!sendRequest({target, credentials, withVersion, secure},
                      [this](std::string_view bytes) { return connection.write(bytes); })) {
         HTAlert("NETWRITE( ) failed.");
         return std::min(HTNetErrno(), noReply);
@@ -99,17 +100,10 @@ HTTPLoad::Outcome HTTPLoad::attempt()
     return takeReply();
 }
 
-std::string HTTPLoad::authorization() const
-{
-    // Through a gateway, only the anchor still knows whose document it is.
-    const RequestAddress own(anchor ? anchor->address.view() : documentAddress);
-    return HTAuthCompose(own.origin(), own.documentName());
-}
-
 /// The load status of a failure, or nothing.
 std::optional<int> HTTPLoad::connect()
 {
-    const bool secure = server.scheme() == "https";
+    const bool secure = server.isHttps();
     for (int tried = 0; tried < handshakeAttempts; ++tried) {
         const ConnectResult result = secure ? connection.open(physicalAddress, "HTTPS", httpsPort)
                                             : connection.open(physicalAddress, "HTTP", httpPort);
@@ -164,7 +158,7 @@ bool HTTPLoad::retryWithCredentials(const HTTPReply& reply)
 
 int HTTPLoad::serverError(const HTTPReply& reply) const
 {
-    const std::string host(document.server().hostAndPort);
+    const std::string host(target.server().hostAndPort);
     return HTLoadError(HTHTTPStatus, formatted("HTTP server at %s replies:\n%s", host.c_str(),
                                                std::string(reply.firstLine()).c_str()));
 }

@@ -20,11 +20,6 @@ bool endsAWord(char c)
     return isBlank(c) || isControl(c);
 }
 
-int defaultPortOf(std::string_view scheme)
-{
-    return scheme == "https" ? httpsPort : scheme == "ftp" ? ftpPort : httpPort;
-}
-
 /// Collects a request, which may be larger than any one allocation, and sends it a piece at a time.
 class RequestWriter {
 public:
@@ -42,9 +37,9 @@ public:
         return *this;
     }
 
-    RequestWriter& addAddress(std::string_view address)
+    RequestWriter& addAddress(std::string_view address, std::string_view alsoEscaped = "")
     {
-        writeEscaped(address, "", [this](std::string_view bytes) { add(bytes); });
+        writeEscaped(address, alsoEscaped, [this](std::string_view bytes) { add(bytes); });
         return *this;
     }
 
@@ -68,23 +63,23 @@ private:
 
 void addRequestLine(RequestWriter& out, const HTTPRequest& request)
 {
-    const RequestAddress& document = request.document;
+    const RequestAddress& target = request.target;
     out.add(postFlag ? "POST " : "GET ");
     if (HTUsingProxy) {
-        const HostPart server = document.server();
-        out.addAddress(document.scheme()).add("://");
-        // Only for FTP does the proxy log in on our behalf.
-        if (document.scheme() == "ftp" && !server.userInfo.empty())
-            out.addAddress(server.userInfo).add("@");
+        const HostPart server = target.server();
+        out.addAddress(target.scheme()).add("://");
+        // Only for FTP does the proxy log in on our behalf. It would take a '?' for the end of the host.
+        if (target.scheme() == "ftp" && !server.userInfo.empty())
+            out.addAddress(server.userInfo, "?").add("@");
         out.addAddress(server.hostAndPort);
     }
-    out.addAddress(document.path()).addLine(request.withVersion ? " HTTP/1.0" : "");
+    out.addAddress(target.path()).addLine(request.withVersion ? " HTTP/1.0" : "");
 }
 
-void addHost(RequestWriter& out, const RequestAddress& document)
+void addHost(RequestWriter& out, const RequestAddress& target)
 {
-    const int port = document.server().port;
-    out.add("Host: ").add(document.host()).addLine(port != 0 ? formatted(":%d", port) : "");
+    const int port = target.server().port;
+    out.add("Host: ").add(target.host()).addLine(port != 0 ? formatted(":%d", port) : "");
 }
 
 void addUserAgent(RequestWriter& out)
@@ -96,9 +91,12 @@ void addUserAgent(RequestWriter& out)
                               HTLibraryVersion));
 }
 
-void addReferer(RequestWriter& out)
+void addReferer(RequestWriter& out, const RequestAddress& target)
 {
     if (!(refmode & Mode::AnyState) || !refererString)
+        return;
+    // The address of a secure page is as private as the page.
+    if (startsWithIgnoringCase(*refererString, "https:") && !target.isHttps())
         return;
     const std::string referer = displayableAddress(*refererString);
     out.add("Referer: ").addAddress(referer).add(lineEnd);
@@ -129,6 +127,11 @@ bool RequestAddress::hasUsableHost() const
     return !host().empty() && absolutePath && std::none_of(written.begin(), written.end(), endsAWord);
 }
 
+bool RequestAddress::isHttps() const
+{
+    return equalsIgnoringCase(scheme(), "https");
+}
+
 std::string_view RequestAddress::host() const
 {
     return server().host.substr(0, maxHostLength);
@@ -147,7 +150,8 @@ std::string RequestAddress::directory() const
 Origin RequestAddress::origin() const
 {
     const int port = server().port;
-    return {std::string(scheme()), std::string(host()), port > 0 ? port : defaultPortOf(scheme())};
+    const int defaultPort = isHttps() ? httpsPort : scheme() == "ftp" ? ftpPort : httpPort;
+    return {std::string(scheme()), std::string(host()), port > 0 ? port : defaultPort};
 }
 
 std::string_view RequestAddress::documentName() const
@@ -160,10 +164,10 @@ bool sendRequest(const HTTPRequest& request, const ByteSink& sink)
 {
     RequestWriter out(sink);
     addRequestLine(out, request);
-    addHost(out, request.document);
+    addHost(out, request.target);
     out.addLine("Accept: image/gif, image/jpeg, */*").addLine("Accept-Language: en");
     addUserAgent(out);
-    addReferer(out);
+    addReferer(out, request.target);
     addCookies(out, request.secure);
     if (!request.authorization.empty())
         out.addLine(request.authorization);

@@ -15,6 +15,7 @@ public:
     bool hasUsableHost() const;
 
     std::string_view scheme() const { return access; }
+    bool isHttps() const;
     HostPart server() const { return HostPart(hostPart); }
     /// Without user and port, and cut to a reasonable length.
     std::string_view host() const;
@@ -35,7 +36,7 @@ private:
 };
 
 struct HTTPRequest {
-    const RequestAddress& document;
+    const RequestAddress& target;
     std::string_view authorization = {}; ///< The whole line without its end, or nothing.
     bool withVersion = true;
     bool secure = false; ///< It travels through TLS, so Secure cookies may go with it.

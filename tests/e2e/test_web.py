@@ -231,6 +231,27 @@ def test_sites_behind_a_proxy_do_not_share_credentials(start, serve, proxy):
     assert "tinyproxy" in headers["Via"] and headers["Authorization"] is None
 
 
+def test_sites_behind_a_gateway_do_not_share_cookies(start, serve, cookie_settings):
+    echo = lambda request: page(f"{request.line} [{request.headers['Cookie']}]")
+    routes = {"/a.test/login": redirect("/", "Set-Cookie: id=1; Path=/"), "/a.test/": echo, "/b.test/": echo}
+    environment = {"WWW_http_GATEWAY": serve(routes).url()}
+    browser = start("http://a.test/login", config=cookie_settings, env=environment)
+    browser.wait_for("GET /a.test/ HTTP/1.0 [id=1]")
+    browser.open("http://b.test/")
+    browser.wait_for("GET /b.test/ HTTP/1.0 [None]")
+
+
+@pytest.mark.parametrize("user", ["me", "my.self"])
+def test_a_password_typed_without_a_scheme_is_neither_shown_nor_remembered(start, serve, user):
+    server = serve({"/": page("Arrived")})
+    browser = start()
+    browser.open(f"{user}:secret@127.0.0.1:{server.port}/")
+    browser.wait_for("Arrived")
+    assert "secret" not in browser.messages()
+    browser.press("F3", "Down")
+    assert f" {user}@127.0.0.1" in browser.text and "secret" not in browser.text
+
+
 def test_an_old_server_is_asked_again_without_the_version(start, serve):
     refusal = b"Document address invalid or access not authorised\r\n"
     server = serve({"/": lambda request: refusal if "HTTP" in request.line else b"<p>Old\r\ntimes"})

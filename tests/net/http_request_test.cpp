@@ -68,13 +68,21 @@ TEST_F(HttpRequest, TargetAndHostFollowTheAddress)
         {false, "http://me:p@ss@h.test", "/", "h.test"},
         {false, "http://h.test/a b\r\nEvil:\t1\x7F%41", "/a%20b%0D%0AEvil:%091%7F%41", "h.test"},
         {true, "https://me:pw@h.test:444/a?b", "https://h.test:444/a?b", "h.test:444"},
-        {true, "ftp://me:p w@h.test/a", "ftp://me:p%20w@h.test/a", "h.test"},
+        {true, "ftp://me:p w?@h.test/a", "ftp://me:p%20w%3F@h.test/a", "h.test"},
     };
     for (const auto& [proxy, address, target, host] : cases) {
         HTUsingProxy = proxy;
         EXPECT_THAT(requestFor(address),
                     StartsWith("GET " + target + " HTTP/1.0\r\nHost: " + host + "\r\nAccept:"));
     }
+}
+
+TEST_F(HttpRequest, ASecurePageIsNoRefererForAPlainOne)
+{
+    refmode = Mode::On;
+    refererString = "https://bank.test/?token=1";
+    EXPECT_THAT(requestFor("https://h/"), HasSubstr("Referer: https://bank.test/?token=1\r\n"));
+    EXPECT_THAT(requestFor("http://h/"), Not(HasSubstr("Referer")));
 }
 
 TEST_F(HttpRequest, TheCompatibleAgentServesOnce)
