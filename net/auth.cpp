@@ -37,6 +37,10 @@ struct HTAuthServer {
 
 std::forward_list<HTAuthServer> HTAuthServers;
 
+/// A server can make setups without a word from the user, so together they may take only so much.
+constexpr size_t maxSetupBytes = 256 * 1024;
+size_t setupBytes = 0;
+
 // The request of the last HTAuthCompose(), and the setup that covers it.
 Origin currentOrigin;
 std::string currentDocument;
@@ -79,7 +83,7 @@ AuthScheme preferredScheme(const HTAuthSetup& setup)
 void askForCredentials(HTAuthRealm& realm, const HTAuthServer& server, const std::string& introduction)
 {
     const std::string before = introduction + "Enter username for ";
-    const std::string after = " at " + server.origin.host;
+    const std::string after = " at " + (server.origin.host.empty() ? "??" : server.origin.host);
     // The message is cut where it is shown, and a long realm must not push out the host that is asking.
     const size_t room = libraryReportWidth - std::min(before.size() + after.size(), libraryReportWidth);
     HTPromptUsernameAndPassword(before + fromHostText(realm.name).substr(0, room) + after, realm.user,
@@ -100,13 +104,25 @@ std::string basicLine(HTAuthServer& server, const std::string& realmName, bool a
     return "Authorization: Basic " + HTBase64Encode(toHostText(realm->user + ':' + realm->password));
 }
 
+/// What the user typed stays, so the next challenge brings a setup back without a question.
+void forgetSetups()
+{
+    HTAuthServers.remove_if([](const HTAuthServer& server) { return server.realms.empty(); });
+    for (HTAuthServer& server : HTAuthServers)
+        server.setups.clear();
+    setupBytes = 0;
+}
+
 HTAuthSetup* addSetup(const AuthChallenge& challenge)
 {
+    if (setupBytes > maxSetupBytes)
+        forgetSetups();
     HTAuthServer* server = HTAuthServer_lookup(currentOrigin);
     if (!server)
         server = &HTAuthServers.emplace_front(HTAuthServer{currentOrigin});
 
     std::string pattern = challenge.protectionTemplate.value_or(HTAuthMakeTemplate(currentDocument));
+    setupBytes += sizeof(HTAuthServer) + sizeof(HTAuthSetup) + pattern.size() + maxKeptLength;
     if (pattern.empty())
         return nullptr;
     return &server->setups.emplace_front(

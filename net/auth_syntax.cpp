@@ -13,9 +13,6 @@ constexpr std::string_view schemeNames[authSchemeCount] = {"UNKNOWN", "None",   
 
 constexpr size_t maxParameters = 64;
 
-/// A realm and a template are kept for the whole run, so a server's are cut to this.
-constexpr size_t maxKeptLength = 1024;
-
 /// Takes a value, quoted or not, and the comma behind it off the front of `rest`.
 std::string_view takeValue(std::string_view& rest)
 {
@@ -36,6 +33,30 @@ std::optional<std::string> kept(std::optional<std::string_view> text)
     return text ? std::optional(std::string(text->substr(0, maxKeptLength))) : std::nullopt;
 }
 
+void HTPairList_add(HTPairList& pairs, std::string_view name, std::string_view value)
+{
+    pairs.emplace(pairs.begin(), name, value);
+}
+
+/// A line of a challenge, with its continuation lines: "Name: word parameters".
+struct ChallengeLine {
+    HeaderField field;
+    std::string word;
+    std::string parameters;
+};
+
+/// Takes the next line that has a word off the front of a header.
+std::optional<ChallengeLine> HTAuthGetLine(std::string_view& header)
+{
+    while (const auto field = takeHeaderField(header)) {
+        std::string value = field->value();
+        char* rest = value.data();
+        if (const char* word = HTNextField(&rest))
+            return ChallengeLine{*field, word, rest ? rest : ""};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 AuthScheme HTAuthSchemeNumber(std::string_view name)
@@ -53,21 +74,15 @@ std::string_view HTAuthSchemeName(AuthScheme scheme)
 
 AuthChallenge::AuthChallenge(std::string_view header)
 {
-    while (const auto field = takeHeaderField(header)) {
-        std::string value = field->value();
-        char* parameters = value.data();
-        const char* word = HTNextField(&parameters);
-        if (!word)
-            continue;
-
-        if (field->is("WWW-Protection-Template"))
-            protectionTemplate = kept(word);
+    while (const auto line = HTAuthGetLine(header)) {
+        if (line->field.is("WWW-Protection-Template"))
+            protectionTemplate = kept(line->word);
         const AuthScheme scheme =
-            field->is("WWW-Authenticate") ? HTAuthSchemeNumber(word) : AuthScheme::Unknown;
+            line->field.is("WWW-Authenticate") ? HTAuthSchemeNumber(line->word) : AuthScheme::Unknown;
         if (scheme != AuthScheme::Unknown)
             schemes.set(static_cast<size_t>(scheme));
         if (scheme == AuthScheme::Basic)
-            realm = kept(HTPairList_lookup(HTAuthParseArgs(parameters ? parameters : ""), "realm"));
+            realm = kept(HTPairList_lookup(HTAuthParseArgs(line->parameters), "realm"));
     }
 }
 
@@ -77,9 +92,9 @@ HTPairList HTAuthParseArgs(std::string_view text)
     while (pairs.size() < maxParameters && !withoutLeadingBlanks(text).empty()) {
         if (contains(beforeFirst(text, ','), "=")) {
             const std::string_view name = trimmed(takeField(text, '='));
-            pairs.emplace(pairs.begin(), name, takeValue(text));
+            HTPairList_add(pairs, name, takeValue(text));
         } else {
-            pairs.emplace(pairs.begin(), std::to_string(pairs.size() + 1), trimmed(takeField(text, ',')));
+            HTPairList_add(pairs, std::to_string(pairs.size() + 1), trimmed(takeField(text, ',')));
         }
     }
     return pairs;

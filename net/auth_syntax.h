@@ -16,6 +16,9 @@ constexpr size_t authSchemeCount = 6;
 AuthScheme HTAuthSchemeNumber(std::string_view name);
 std::string_view HTAuthSchemeName(AuthScheme scheme);
 
+/// A realm and a template outlast the reply, so a server's are cut to this.
+constexpr size_t maxKeptLength = 1024;
+
 /// What the header of a 401 reply asks for.
 struct AuthChallenge {
     explicit AuthChallenge(std::string_view header);

@@ -76,6 +76,18 @@ TEST_F(Authorization, AServersTemplateDecidesWhatIsCovered)
     EXPECT_FALSE(HTAuthTemplateMatch("a/*a/", "a/"));
 }
 
+TEST_F(Authorization, APileOfChallengesDropsSetupsButNoPassword)
+{
+    const std::string line = logIn("page", "me", "pw");
+    for (int port = 1; port <= 20; ++port) {
+        HTAuthCompose({"http", "hostile.test", port}, std::string(30000, 'a') + '/');
+        EXPECT_TRUE(HTAuthRetry("WWW-Authenticate: Basic\n\n"));
+    }
+    EXPECT_EQ(HTAuthCompose(server, "page"), "");
+    EXPECT_TRUE(HTAuthRetry(staffOnly));
+    EXPECT_EQ(HTAuthCompose(server, "page"), line);
+}
+
 TEST_F(Authorization, OnlyBasicIsAnswered)
 {
     HTAuthCompose(server, "page");
