@@ -25,19 +25,25 @@ int cookiesOffered = 0;
 
 // Sites.
 
+/// The parts of the name that a site registers, such as example.com or shop.co.uk.
+constexpr int siteParts = 2;
+
 /// The labels of a name, not counting a last one as short as a country's.
 int ckparts(std::string_view host)
 {
+    constexpr size_t countryLength = 2;
     const auto dots = static_cast<int>(std::count(host.begin(), host.end(), '.'));
-    return dots == 0 ? 0 : dots + (afterLast(host, '.').size() >= 3);
+    return dots == 0 ? 0 : dots + (afterLast(host, '.').size() > countryLength);
 }
 
+/// Whether two names differ at most in their first label, and that lies below the site's own name.
 bool cksamdom(std::string_view a, std::string_view b)
 {
-    return ckparts(a) > 2 && ckparts(a) == ckparts(b) && !stack::isaddr(a) && !stack::isaddr(b) &&
+    return ckparts(a) > siteParts && ckparts(a) == ckparts(b) && !stack::isaddr(a) && !stack::isaddr(b) &&
            equalsIgnoringCase(afterFirst(a, '.'), afterFirst(b, '.'));
 }
 
+/// False when a redirection has led to a third party.
 bool ck43rdpy()
 {
     return !ck_first_party || equalsIgnoringCase(ck_request_host, *ck_first_party) ||
@@ -57,7 +63,7 @@ std::string rewriteFileName()
 bool requestMayUseCookies()
 {
     // A separator in the host would add attributes to the record.
-    return (cookiemode & Mode::Active) && !ck_request_path.empty() && ckparts(ck_request_host) >= 2 &&
+    return (cookiemode & Mode::Active) && !ck_request_path.empty() && ckparts(ck_request_host) >= siteParts &&
            ck43rdpy() && cookieHost().find_first_of(";,") == std::string::npos &&
            ckypname(cookieHost()) != rewriteFileName();
 }
@@ -79,8 +85,8 @@ bool hostMayClaim(std::string_view domain)
     if (stack::isaddr(host) || stack::isaddr(domain))
         return false;
     if (domain.starts_with('.'))
-        return ckparts(domain) > 2;
-    return host[host.size() - domain.size() - 1] == '.' && ckparts(domain) >= 2;
+        return ckparts(domain) > siteParts;
+    return host[host.size() - domain.size() - 1] == '.' && ckparts(domain) >= siteParts;
 }
 
 bool attributesAreAcceptable(std::string_view cookie)
@@ -112,12 +118,16 @@ std::string_view takeCookie(std::string_view& rest)
     return start.substr(0, start.size() - rest.size());
 }
 
-enum class Outcome { Stored, NotStored, NoFile };
+enum class Outcome {
+    Stored,
+    NotStored,
+    NoFurther, ///< Not stored, and the rest of the value is not worth trying.
+};
 
 Outcome fileFailure(std::string_view operation, const std::string& name)
 {
     capfprtf(stderr, Message::CookieFileFailed, operation, name);
-    return operation == "open" ? Outcome::NoFile : Outcome::NotStored;
+    return operation == "open" ? Outcome::NoFurther : Outcome::NotStored;
 }
 
 Outcome transferFailure(std::string_view operation, const std::string& name)
@@ -126,7 +136,7 @@ Outcome transferFailure(std::string_view operation, const std::string& name)
     return Outcome::NotStored;
 }
 
-/// Makes the file anew, has `fill` write it, and closes it.
+/// Makes the file anew, has `fill` write it and say whether it could, and closes it.
 template <class Fill>
 Outcome writeFile(const std::string& name, Fill fill)
 {
@@ -144,14 +154,16 @@ bool isSameCookie(const CookieRecord& a, const CookieRecord& b)
            a.path == b.path && a.name == b.name;
 }
 
-/// Copies the records that are still wanted, with the new one before the first that has a shorter path.
-bool merge(CookieFileReader& stored, std::string_view record, File& output)
+/// Copies the records that are still wanted, which it counts, with the new one before the first that has a
+/// shorter path.
+bool merge(CookieFileReader& stored, std::string_view record, File& output, int& kept)
 {
     const CookieRecord cookie = ckrecord(record);
     for (std::string text; stored.next(text);) {
         const CookieRecord old = ckrecord(text);
         if (!old.valid || isSameCookie(old, cookie))
             continue;
+        ++kept;
         if (cookie.path.size() > old.path.size() && !output.writeAll(std::exchange(record, {})))
             return false;
         if (!output.writeAll(text))
@@ -176,10 +188,17 @@ Outcome storeRecord(std::string_view record)
     }
 
     const std::string rewritten = rewriteFileName();
-    const Outcome outcome = writeFile(rewritten, [&](File& output) { return merge(stored, record, output); });
-    if (outcome == Outcome::Stored && !renameFile(rewritten, name))
-        return fileFailure("update", name);
-    return outcome;
+    int kept = 0;
+    const Outcome outcome =
+        writeFile(rewritten, [&](File& output) { return merge(stored, record, output, kept); });
+    if (outcome != Outcome::Stored)
+        return outcome;
+    if (kept >= maxCookiesPerFile) {
+        removeFile(rewritten);
+        HTAlert("This site has too many cookies; no more are stored.");
+        return Outcome::NoFurther;
+    }
+    return renameFile(rewritten, name) ? Outcome::Stored : fileFailure("update", name);
 }
 
 // Sending.
@@ -245,9 +264,9 @@ std::string ckypname(std::string_view host)
     constexpr size_t maxBaseLength = 8;
     constexpr size_t maxExtensionLength = 3;
 
-    if (ckparts(host) < 2)
+    if (ckparts(host) < siteParts)
         breakout("ckypname", Fatal::NoRequestHost);
-    if (ckparts(host) != 2 && !stack::isaddr(host))
+    if (ckparts(host) != siteParts && !stack::isaddr(host))
         host.remove_prefix(host.find('.'));
 
     std::string base = fileNamePart(beforeLast(host, '.'));
@@ -276,7 +295,7 @@ int ckstore(std::string_view value)
             continue;
         }
         const Outcome outcome = storeRecord(*record);
-        if (outcome == Outcome::NoFile)
+        if (outcome == Outcome::NoFurther)
             break;
         stored += outcome == Outcome::Stored;
     }

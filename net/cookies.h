@@ -19,6 +19,9 @@ public:
 /// Cookies beyond this many from one reply are refused.
 constexpr int maxCookiesPerReply = 200;
 
+/// Every cookie that is set rewrites its file, so a file that holds this many takes no further one.
+constexpr int maxCookiesPerFile = 400;
+
 /// Cookies that would make the line longer are left out.
 constexpr size_t maxCookieLineLength = 16000;
 

@@ -6,6 +6,7 @@
 #include "base/scoped_value.h"
 #include "base/settings.h"
 #include "base/text.h"
+#include "net/cookie_record.h"
 #include "tests/support/desktop.h"
 
 #include <sys/stat.h>
@@ -176,6 +177,21 @@ TEST_F(Cookies, APileOfThemIsBounded)
     EXPECT_THAT(sent().size(),
                 testing::AllOf(testing::Gt(maxCookieLineLength / 2), testing::Lt(maxCookieLineLength)));
     EXPECT_THAT(newMessages(), HasSubstr("some were not sent"));
+}
+
+TEST_F(Cookies, AFullFileTakesOnlyReplacements)
+{
+    set("a=1");
+    std::string full = scratch.read("example.com");
+    for (int i = 1; i < maxCookiesPerFile; ++i)
+        full += *makeCookieRecord(formatted("c%d=1", i), "other.example.com", "/");
+    scratch.write("example.com", full);
+
+    EXPECT_EQ(set("b=1"), 0);
+    EXPECT_THAT(newMessages(), HasSubstr("no more are stored"));
+    EXPECT_THAT(scratch.names(), ElementsAre("example.com"));
+    EXPECT_EQ(set("a=2"), 1);
+    EXPECT_EQ(sent(), "a=2");
 }
 
 TEST(HttpDate, OnlyAReadableDateCanLieInTheFuture)
