@@ -136,6 +136,11 @@ void HTMIME_put_character(MIMEParser* parser, char c)
     HTMIME_write(parser, {&c, 1});
 }
 
+void HTMIME_put_string(MIMEParser* parser, const char* text)
+{
+    HTMIME_write(parser, text);
+}
+
 void HTMIME_free(MIMEParser* parser)
 {
     // The lines that did arrive still count: they may say where to go instead.
@@ -155,8 +160,12 @@ void HTMIME_abort(MIMEParser* parser, int error)
 }
 
 constexpr HTStreamClass mimeParserClass = {
-    "MIMEParser",     slot<HTMIME_free>,  slot<HTMIME_abort>, slot<HTMIME_put_character>,
-    putStringByWrite, slot<HTMIME_write>,
+    "MIMEParser",
+    slot<HTMIME_free>,
+    slot<HTMIME_abort>,
+    slot<HTMIME_put_character>,
+    slot<HTMIME_put_string>,
+    slot<HTMIME_write>,
 };
 
 } // namespace

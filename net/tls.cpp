@@ -15,14 +15,17 @@ namespace {
 SSL_CTX* HTSSLContext = nullptr;
 BIO_METHOD* slotMethod = nullptr;
 SSL* HTSSLConn = nullptr;
+std::string HTSSLServerName; ///< What the certificate of that connection must name.
 int secureSlot = noSlot;
 
-int readSlot(BIO*, char* buffer, int length)
+// The library's way to the slot. It never closes that: the slot belongs to the Connection.
+
+int read_s(BIO*, char* buffer, int length)
 {
     return s_read(secureSlot, {buffer, static_cast<size_t>(length)});
 }
 
-int writeSlot(BIO*, const char* bytes, int length)
+int send(BIO*, const char* bytes, int length)
 {
     return s_write(secureSlot, {bytes, static_cast<size_t>(length)});
 }
@@ -47,8 +50,8 @@ bool makeContext()
         HTSSLContext = nullptr;
         return false;
     }
-    BIO_meth_set_read(slotMethod, readSlot);
-    BIO_meth_set_write(slotMethod, writeSlot);
+    BIO_meth_set_read(slotMethod, read_s);
+    BIO_meth_set_write(slotMethod, send);
     BIO_meth_set_ctrl(slotMethod, controlSlot);
 
     // Many servers just close the socket at the end of a reply. A body that was cut shows by its length.
@@ -94,15 +97,16 @@ void HTSSLSeedCheck()
         HTSSLSeed();
 }
 
-bool expectPeer(const std::string& host)
+bool expectServerName()
 {
     // To the library, no name means any name, and a leading dot any name below it.
-    if (host.empty() || host.front() == '.')
+    if (HTSSLServerName.empty() || HTSSLServerName.front() == '.')
         return false;
-    if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(HTSSLConn), host.c_str()) == 1)
+    const char* const name = HTSSLServerName.c_str();
+    // A dotted address is checked as an address, and is no name to announce.
+    if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(HTSSLConn), name) == 1)
         return true;
-    return SSL_set_tlsext_host_name(HTSSLConn, host.c_str()) == 1 &&
-           SSL_set1_host(HTSSLConn, host.c_str()) == 1;
+    return SSL_set_tlsext_host_name(HTSSLConn, name) == 1 && SSL_set1_host(HTSSLConn, name) == 1;
 }
 
 void reportHandshakeFailure(int result)
@@ -115,10 +119,10 @@ void reportHandshakeFailure(int result)
         HTAlert(formatted("Certificate refused: %s.", X509_verify_cert_error_string(verdict)));
 }
 
-bool shakeHands(std::string_view host)
+bool shakeHands()
 {
     HTSSLConn = HTSSLNew();
-    if (!HTSSLConn || !expectPeer(std::string(host))) {
+    if (!HTSSLConn || !expectServerName()) {
         HTAlert("The secure connection could not be prepared.");
         return false;
     }
@@ -136,7 +140,8 @@ bool tlsConnect(int slot, std::string_view host)
 {
     tlsEnd();
     secureSlot = slot;
-    if (shakeHands(host))
+    HTSSLServerName = host;
+    if (shakeHands())
         return true;
     tlsEnd();
     return false;
@@ -179,5 +184,6 @@ void tlsEnd()
 {
     SSL_free(HTSSLConn);
     HTSSLConn = nullptr;
+    HTSSLServerName.clear();
     secureSlot = noSlot;
 }

@@ -82,8 +82,7 @@ private:
     {
         if (buffer.next || buffersAllowed <= 1 || !saving_to_file())
             return buffer.next;
-        // Not operator new: these buffers are a luxury, and no cached document should go to make room for
-        // them.
+        // Not operator new: these buffers are a luxury, for which no cached document should have to go.
         void* block =
             heapFreeBytes() > heapLeftFree ? std::malloc(sizeof(NetBuffer) + net_buffer_size) : nullptr;
         buffersAllowed = block ? buffersAllowed - 1 : 0;

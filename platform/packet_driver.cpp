@@ -23,6 +23,7 @@ constexpr FarPointer handlerAddress{0x0C00, 0};
 constexpr uint16_t interfaceType = 1;
 constexpr uint16_t driverVersion = 1;
 constexpr uint8_t basicFunctions = 1;
+constexpr size_t handleCount = 4;
 
 /// More than any receiver takes, so that a frame that was cut in reading is never passed on as whole.
 constexpr size_t readSize = 2048;
@@ -56,9 +57,9 @@ public:
         const ssize_t length = ::read(device.descriptor(), buffer.data(), buffer.size());
         if (length > 0)
             deliver(std::span(buffer).first(static_cast<size_t>(length)));
-        else if (length == 0 || (errno != EAGAIN && errno != EINTR))
-            device
-                .close(); // A device that has been removed would be ready for ever, and no wait would sleep.
+        // A device that has been removed would be ready for ever, and no wait would sleep.
+        if (length == 0 || (length < 0 && errno != EAGAIN && errno != EINTR))
+            device.close();
         return length > 0;
     }
 
@@ -165,20 +166,20 @@ private:
         const auto handle = static_cast<uint16_t>(client - clients.begin());
         const auto length = static_cast<uint16_t>(frame.size());
 
-        RealModeRegisters request{.ax = 0, .bx = handle, .cx = length};
+        RealModeRegisters request{.ax = upcallForRoom, .bx = handle, .cx = length};
         callFar((*client)->receiver, request);
         const std::span<uint8_t> room = conventionalMemory(request.esDi, length);
         if (request.esDi == FarPointer{} || room.empty())
             return;
         std::copy(frame.begin(), frame.end(), room.begin());
-        RealModeRegisters notice{.ax = 1, .bx = handle, .cx = length, .dsSi = request.esDi};
+        RealModeRegisters notice{.ax = upcallWhenFilled, .bx = handle, .cx = length, .dsSi = request.esDi};
         callFar((*client)->receiver, notice);
     }
 
     File device;
     Class linkClass;
     EthernetAddress address;
-    std::array<std::optional<Client>, 4> clients; ///< By handle.
+    std::array<std::optional<Client>, handleCount> clients; ///< By handle.
 };
 
 std::optional<Driver> driver;

@@ -52,6 +52,10 @@ enum class Error : uint8_t {
 
 constexpr uint16_t anyInterfaceType = 0xFFFF;
 
+/// In AL, when the driver calls a receiver: twice for each frame.
+constexpr uint8_t upcallForRoom = 0;
+constexpr uint8_t upcallWhenFilled = 1;
+
 } // namespace PacketDriver
 
 /// Hooks the first of the drivers' interrupts, unless there is no such device or it is not ours to open.

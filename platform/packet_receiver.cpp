@@ -1,5 +1,7 @@
 #include "platform/packet_receiver.h"
 
+#include "platform/packet_driver.h"
+
 #include <cstddef>
 
 namespace {
@@ -9,7 +11,7 @@ constexpr uint16_t countField = 0x3E94;
 constexpr uint16_t largestField = 0x3E96;
 constexpr uint16_t offsetField = 0x3E98;
 constexpr uint16_t segmentField = 0x3E9A;
-constexpr uint16_t lengthFields = 0x3F00;
+constexpr uint16_t lengthFields = 0x3F00; ///< One for each buffer, whose format has no room for it.
 
 constexpr size_t frameOffset = offsetof(PacketBuffer, frame);
 
@@ -45,11 +47,10 @@ FarPointer findRoom(uint16_t length)
     return {};
 }
 
-/// The driver calls twice for each frame: for room, and when it has filled that.
 void pkt_receiver(RealModeRegisters& registers)
 {
     const VirtualInterruptMask mask(false);
-    if (lowByte(registers.ax) == 0) {
+    if (lowByte(registers.ax) == PacketDriver::upcallForRoom) {
         registers.esDi = findRoom(registers.cx);
     } else if (const FarPointer frame = registers.dsSi; frame.offset != 0) {
         const FarPointer status{frame.segment, static_cast<uint16_t>(frame.offset - frameOffset)};

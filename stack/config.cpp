@@ -23,8 +23,7 @@ constexpr size_t maxGateways = 12;
 constexpr int16_t smallestMss = 128;
 constexpr int16_t largestMss = 8960;
 
-/// In all, and not just in depth: a few files that each name the next many times would take as good as for
-/// ever.
+/// In all, not just in depth: files that each name the next many times would multiply without end.
 constexpr int maxIncludes = 64;
 
 int includeCount = 0;
@@ -62,9 +61,10 @@ void setOwnAddress(std::string_view value)
 /// The mask of a network that is given without one ends where its zero bytes begin.
 Address impliedMask(Address subnet)
 {
+    constexpr Address firstByte = 0xFF000000;
     Address mask = 0;
     while ((subnet & mask) != subnet)
-        mask = mask >> 8 | 0xFF000000;
+        mask = mask >> 8 | firstByte;
     return mask;
 }
 
@@ -160,15 +160,6 @@ constexpr Key keys[] = {
 /// Collects name=value entries from the characters of one file. An entry counts only at its line end.
 class EntryReader {
 public:
-    void read(std::string_view text)
-    {
-        for (const char c : text)
-            take(c);
-    }
-
-private:
-    enum class State { Name, Value, Comment };
-
     void take(char c)
     {
         if (c == '\r' || c == '\n') {
@@ -186,6 +177,9 @@ private:
             store(c);
         }
     }
+
+private:
+    enum class State { Name, Value, Comment };
 
     void store(char c)
     {
@@ -209,12 +203,20 @@ private:
     bool quoting = false;
 };
 
+/// The next characters of a file; none at its end, or after an error.
+std::span<const char> cfg_read(File& file, std::span<char> buffer)
+{
+    return buffer.first(static_cast<size_t>(std::max(file.read(buffer), 0L)));
+}
+
 void readFile(File& file)
 {
     EntryReader reader;
     std::vector<char> buffer(readSize);
-    for (long count = 0; (count = file.read(buffer)) > 0;)
-        reader.read({buffer.data(), static_cast<size_t>(count)});
+    for (auto text = cfg_read(file, buffer); !text.empty(); text = cfg_read(file, buffer)) {
+        for (const char c : text)
+            reader.take(c);
+    }
 }
 
 std::vector<std::string> placesToLook(const std::optional<std::string>& path)
@@ -229,7 +231,7 @@ std::vector<std::string> placesToLook(const std::optional<std::string>& path)
 
 int tcp_config(const std::optional<std::string>& path)
 {
-    if (!path)
+    if (filesBeingRead.empty())
         includeCount = 0;
     for (const std::string& place : placesToLook(path)) {
         if (File file = File::openForReading(place)) {
@@ -241,12 +243,6 @@ int tcp_config(const std::optional<std::string>& path)
     }
     outs("Config file not found\n");
     return -1;
-}
-
-void readConfigText(std::string_view text)
-{
-    includeCount = 0;
-    EntryReader().read(text);
 }
 
 void _add_server(std::vector<Address>& list, size_t maximum, Address address)

@@ -29,7 +29,7 @@ struct Gateway {
 /// The settings besides `my_ip_addr`, `SOCKDELAY` and `MSS`. Times are in seconds.
 struct Config {
     Discovery discovery = Discovery::None;
-    Address netmask = 0xFFFFFE00;
+    Address netmask = 0xFFFFFE00; ///< 255.255.254.0
     std::vector<Gateway> gateways;
     std::vector<Address> nameServers;
     std::string domainList;
@@ -53,9 +53,6 @@ inline std::optional<EthernetAddress> ownEthernetAddress;
 
 /// Reads the configuration file, or in its place the file at `path`. 0, or -1 when no file was found.
 int tcp_config(const std::optional<std::string>& path = {});
-
-/// Takes the settings in a text, as if it were a file.
-void readConfigText(std::string_view text);
 
 /// Appends an address unless it is 0, is there already or the list is full.
 void _add_server(std::vector<Address>& list, size_t maximum, Address address);

@@ -22,6 +22,9 @@ constexpr size_t cookieOffset = 236;
 constexpr size_t optionsOffset = 240;
 constexpr size_t requestSize = 300;
 
+/// An option's code and the length of its value.
+constexpr size_t optionHeadLength = 2;
+
 enum Option : uint8_t {
     Pad = 0,
     Netmask = 1,
@@ -52,7 +55,7 @@ void appendAddress(std::vector<uint8_t>& message, Option option, Address address
 
 uint32_t firstNumber(Bytes value)
 {
-    return value.size() >= 4 ? read32(value, 0) : 0;
+    return value.size() >= sizeof(uint32_t) ? read32(value, 0) : 0;
 }
 
 /// Empty unless it is a plain name, because our names go into mail and FTP commands.
@@ -79,7 +82,7 @@ void takeOption(DhcpReply& reply, uint8_t option, Bytes value)
         reply.gateway = firstNumber(value);
         break;
     case NameServers:
-        for (; value.size() >= 4; value = value.subspan(4))
+        for (; value.size() >= sizeof(Address); value = value.subspan(sizeof(Address)))
             _add_server(reply.nameServers, maxServers, firstNumber(value));
         break;
     case HostName:
@@ -102,17 +105,18 @@ bool takeOptions(DhcpReply& reply, Bytes options)
             options = options.subspan(1);
             continue;
         }
-        if (options.size() < 2 || options.size() - 2 < options[1])
+        if (options.size() < optionHeadLength || options.size() - optionHeadLength < options[1])
             return false;
-        takeOption(reply, options[0], options.subspan(2, options[1]));
-        options = options.subspan(2 + options[1]);
+        const Bytes value = options.subspan(optionHeadLength, options[1]);
+        takeOption(reply, options[0], value);
+        options = options.subspan(optionHeadLength + value.size());
     }
     return true;
 }
 
 bool isHostAddress(Address address)
 {
-    const Address network = address >> 24;
+    const Address network = address >> IN_CLASSA_NSHIFT;
     return network != 0 && network != IN_LOOPBACKNET && !IN_MULTICAST(address) && !IN_BADCLASS(address);
 }
 

@@ -1,5 +1,6 @@
 #include "stack/ip.h"
 
+#include <cstring>
 #include <lwip/inet_chksum.h>
 #include <lwip/netif.h>
 #include <lwip/prot/ip4.h>
@@ -27,19 +28,24 @@ Address fromLwip(const ip4_addr_t& address)
 
 bool loopsBack(Address address)
 {
-    return address == 0 || address >> 24 == IP_LOOPBACKNET ||
+    return address == 0 || address >> IN_CLASSA_NSHIFT == IN_LOOPBACKNET ||
            (netif_default && address == fromLwip(*netif_ip4_addr(netif_default)));
 }
 
 Bytes soundPacket(Bytes bytes)
 {
-    if (bytes.size() < IP_HLEN || bytes[0] >> 4 != 4)
+    constexpr int ipVersion = 4;
+    ip_hdr header;
+    if (bytes.size() < sizeof header)
+        return {};
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (IPH_V(&header) != ipVersion)
         return {};
     // lwIP knows more protocols than we need, and one malformed UDP-Lite packet makes it abort the program.
-    if (const int protocol = bytes[offsetof(ip_hdr, _proto)];
+    if (const int protocol = IPH_PROTO(&header);
         protocol != IPPROTO_TCP && protocol != IPPROTO_UDP && protocol != IPPROTO_ICMP)
         return {};
-    const auto headerLength = static_cast<u16_t>((bytes[0] & 0x0F) * 4);
+    const u16_t headerLength = IPH_HL_BYTES(&header);
     const size_t length = read16(bytes, offsetof(ip_hdr, _len));
     if (headerLength < IP_HLEN || length < headerLength || length > bytes.size() ||
         inet_chksum(bytes.data(), headerLength) != 0 || loopsBack(read32(bytes, offsetof(ip_hdr, src))))

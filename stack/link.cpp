@@ -70,6 +70,17 @@ err_t describeInterface(netif*)
     return ERR_OK;
 }
 
+/// The next frame; empty when none waits.
+Bytes _eth_arrived()
+{
+    return pkt_received();
+}
+
+void _eth_free(Bytes frame)
+{
+    pkt_buf_release(frame.data() + linkHeaderLength());
+}
+
 void _eth_release()
 {
     // Peers learn of the end while there is still a driver to tell them.
@@ -137,9 +148,9 @@ void pollLink()
     // The device queues what we leave there, so taking no more than fits loses nothing. Emptying the buffers
     // each time means that no frame can be passed over for ever by others with smaller keys.
     takePacketInterrupts(packetBufferCount);
-    for (Bytes frame = pkt_received(); !frame.empty(); frame = pkt_received()) {
+    for (Bytes frame = _eth_arrived(); !frame.empty(); frame = _eth_arrived()) {
         takeInFrame(frame);
-        pkt_buf_release(frame.data() + linkHeaderLength());
+        _eth_free(frame);
     }
     // lwIP would hold back an acknowledgement for longer than a sender waits after a loss.
     tcp_fasttmr();

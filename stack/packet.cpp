@@ -21,6 +21,7 @@ constexpr size_t sendBufferSize = 4096;
 
 /// The carry flag is set, so that a call that nobody serves has failed.
 constexpr uint16_t callFlags = 0x0203;
+constexpr uint8_t driverInfoMark = 0xFF; ///< What driver_info expects in AL.
 constexpr uint16_t typeLength = 2;
 constexpr uint16_t lastInterfaceType = 127;
 constexpr int sendAttempts = 5;
@@ -92,7 +93,7 @@ bool accepts(Class linkClass)
 
 bool findClass()
 {
-    if (const Reply info = callDriver(Function::DriverInfo, {.ax = 0xFF})) {
+    if (const Reply info = callDriver(Function::DriverInfo, {.ax = driverInfoMark})) {
         linkType = static_cast<Class>(highByte(info.cx));
         return linkType == Class::Ethernet || linkType == Class::Slip ||
                fail("ERROR: only Ethernet or SLIP packet drivers allowed.\n");

@@ -59,8 +59,8 @@ public:
     size_t send(std::string_view bytes) override
     {
         pollLink();
-        // lwIP would add to a segment that still waits, and aborts if the peer has made segments smaller
-        // since.
+        // lwIP would add to a segment that still waits, and aborts if the peer has since asked for smaller
+        // ones.
         if (!connection || connection->unsent)
             return 0;
         // It also refuses all of a write that makes more segments than it can queue.

@@ -1,5 +1,5 @@
 #include "base/settings.h"
-#include "stack/config.h"
+#include "tests/stack/config_text.h"
 #include "tests/support/desktop.h"
 
 #include <unistd.h>

@@ -1,6 +1,6 @@
-#include "stack/config.h"
 #include "stack/link.h"
 #include "stack/packet_channel.h"
+#include "tests/stack/config_text.h"
 #include "tests/stack/wire.h"
 
 #include <gmock/gmock.h>
