@@ -5,12 +5,15 @@
 #include "base/hooks.h"
 #include "base/messages.h"
 #include "platform/clock.h"
+#include "platform/hooks.h"
 #include "ui/memory.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <malloc.h>
+#include <span>
 #include <utility>
 
 namespace {
@@ -19,7 +22,13 @@ constexpr size_t smallSafetyPoolSize = 16;
 constexpr int lastCheckWithPause = 4;
 constexpr Milliseconds damagedHeapPause{5000};
 
+/// A small heap has fewer large blocks, so that they take no more than this part of it.
+constexpr size_t largeBlocksPart = 4;
+
 bool reserveInUse = false;
+
+std::array<void*, 16> largeBlockSlots{};
+std::span<void*> largeBlocks;
 
 void stopIfHeapIsDamaged(const char* name)
 {
@@ -33,11 +42,27 @@ void stopIfHeapIsDamaged(const char* name)
     std::exit(static_cast<int>(Fatal::HeapCheck));
 }
 
+/// From the top slot down; false when the heap has run out.
+bool fill(std::span<void*> slots, size_t blockSize)
+{
+    return std::all_of(slots.rbegin(), slots.rend(),
+                       [&](void*& slot) { return slot || (slot = std::malloc(blockSize)); });
+}
+
+/// The large blocks come first, so that memory counts as short for as long as one of them is missing.
 void fillEmptySlots()
 {
-    for (auto slot = reserveBlocks.rbegin(); slot != reserveBlocks.rend(); ++slot)
-        if (!*slot && !(*slot = std::malloc(reserveBlockSize)))
-            return;
+    if (fill(largeBlocks, maxAllocation))
+        fill(reserveBlocks, reserveBlockSize);
+}
+
+bool releaseLargeBlock()
+{
+    const auto held = std::ranges::find_if(largeBlocks, std::identity());
+    if (held == largeBlocks.end())
+        return false;
+    std::free(std::exchange(*held, nullptr));
+    return true;
 }
 
 bool releaseDocumentUnlessBusy()
@@ -63,6 +88,8 @@ bool releaseDocumentUnlessBusy()
 
 void fillReserve()
 {
+    const size_t affordable = heapFreeBytes() / largeBlocksPart / maxAllocation;
+    largeBlocks = std::span(largeBlockSlots).first(std::min(affordable, largeBlockSlots.size()));
     fillEmptySlots();
     reserveInUse = true;
 }
@@ -72,6 +99,8 @@ void freeReserve()
     reserveInUse = false;
     for (void*& block : reserveBlocks)
         std::free(std::exchange(block, nullptr));
+    while (releaseLargeBlock()) {
+    }
 }
 
 bool reserveIsInUse()
@@ -94,6 +123,11 @@ bool memoryIsVeryShort()
     return reserveHasLost(2);
 }
 
+bool releaseCheapMemory()
+{
+    return TBufListEntry::freeHead() || releaseDocumentUnlessBusy();
+}
+
 bool makeRoom(size_t bytes)
 {
     // The count of free bytes says nothing about their pieces, so the blocks are taken, chained and given
@@ -104,7 +138,7 @@ bool makeRoom(size_t bytes)
         if (void* block = std::malloc(maxAllocation)) {
             *static_cast<void**>(block) = std::exchange(chain, block);
             found += maxAllocation;
-        } else if (!TBufListEntry::freeHead() && !releaseDocumentUnlessBusy()) {
+        } else if (!releaseCheapMemory()) {
             break;
         }
     }
@@ -118,7 +152,7 @@ void ReleaseSomeMemory()
     if (releaseDocumentUnlessBusy())
         return;
 
-    const auto held = std::ranges::find_if(reserveBlocks, [](void* block) { return block != nullptr; });
+    const auto held = std::ranges::find_if(reserveBlocks, std::identity());
     if (held == reserveBlocks.end())
         stopForLackOfMemory();
     std::free(std::exchange(*held, nullptr));
@@ -135,7 +169,9 @@ void* allocateBlock(size_t size)
     for (;;) {
         if (void* block = std::malloc(std::max<size_t>(size, 1)))
             return block;
-        if (!TBufListEntry::freeHead())
+        if (releaseCheapMemory())
+            continue;
+        if (!reserveHasLost(reserveBlocks.size() - 1) || !releaseLargeBlock())
             ReleaseSomeMemory();
     }
 }

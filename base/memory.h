@@ -3,6 +3,9 @@
 /// When the heap has no room, memory is given back in a fixed order: the framework's discardable buffers,
 /// cached documents, then the blocks of the reserve from slot 0 up. Giving back the last one ends the
 /// program. Empty slots are the sign by which the rest of the program sheds work.
+///
+/// The whole reserve is no more than one block of the largest size, and an editor or a long address needs
+/// several. So a few of those are held too, and go just before the reserve's last block.
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 #include "platform/curses_screen.h"
 
 #include "platform/code_page.h"
+#include "platform/hooks.h"
 
 #include <algorithm>
 #include <array>
@@ -103,8 +104,10 @@ bool hasRoomToResize(ScreenSize wanted)
     constexpr int copies = 3;
     std::array<void*, copies * CursesScreen::largest.rows> rows{};
     const auto needed = std::span(rows).first(copies * std::max(wanted.rows, LINES));
+    const size_t rowBytes = std::max(wanted.columns, COLS) * sizeof(cchar_t);
     for (void*& row : needed)
-        row = std::malloc(std::max(wanted.columns, COLS) * sizeof(cchar_t));
+        while (!(row = std::malloc(rowBytes)) && releaseCheapMemory()) {
+        }
     const bool enough = std::ranges::count(needed, nullptr) == 0;
     std::ranges::for_each(needed, std::free);
     return enough;
