@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 /// Decides whether a page may have one more link, form or control, and counts those that it may not.
 ///
-/// The gate closes when memory is very short. It closes earlier when the page has had its share of the heap,
-/// or when one more item would leave no room to format the page and to go on to the next: the reserve is too
-/// small for that. It stays closed for the rest of the page.
+/// The gate closes when memory is very short or the page has had its share of the heap, and stays closed for
+/// the rest of the page. While it lasts, it holds the memory that will be needed to format what it has let
+/// in, and to go on to the next page: so a page that fills the heap is still shown to its end.
 class MemoryGate {
 public:
     bool isOpen();
@@ -17,6 +19,6 @@ public:
 private:
     size_t spent = 0;
     size_t owedToView = 0;
-    size_t nextLook = 0; ///< The heap is looked at again when that much is spent.
+    std::vector<std::unique_ptr<char[]>> setAside;
     bool closed = false;
 };
