@@ -103,7 +103,7 @@ void HTFileCopy(File& file, HTStream& sink)
             sink.write({buffer.data(), static_cast<size_t>(count)});
         else
             HTAlert("The file could not be read to its end.");
-        if (count < 0 || poll_stop_key("parse", "Parsing")) {
+        if (count < 0 || loadCutShort || poll_stop_key("parse", "Parsing")) {
             loadCutShort = true;
             return;
         }

@@ -1,7 +1,9 @@
 #include "render/document/record_file.h"
 
 #include "base/messages.h"
+#include "base/request.h"
 #include "base/run_state.h"
+#include "net/socket.h"
 #include "render/document/char_map.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@ constexpr std::string_view doubledEscape = "\x1B\x1B";
 constexpr size_t headSize = 2; ///< ESC and the letter.
 constexpr size_t numberSize = 4;
 constexpr size_t bufferSize = 8192;
+constexpr size_t maxFileSize = 16 << 20;
 
 /// None for a letter that names no record.
 std::optional<size_t> payloadSize(RecordKind kind)
@@ -135,13 +138,24 @@ void RecordFile::put(std::string_view bytes, const Writer& writer)
         const size_t count = bytes.copy(&buffer[used], bufferSize - used);
         used += count;
         bytes.remove_prefix(count);
+        if (written >= maxFileSize)
+            cutOff();
     }
 }
 
 void RecordFile::flush(const Writer& writer)
 {
+    written += used;
     if (!file.writeAll({buffer.get(), std::exchange(used, 0)}))
         fail(writer);
+}
+
+void RecordFile::cutOff()
+{
+    close();
+    HTAlert("The document is too long; the rest of it is not loaded.");
+    loadCutShort = true;
+    stopDownload(StopStatus::WriteFailed);
 }
 
 void RecordFile::fail(const Writer& writer) const

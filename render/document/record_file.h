@@ -72,7 +72,8 @@ struct Record {
     InputFields input = {};
 };
 
-/// Makes the file, and removes it in the end. Writes are batched; one that fails is a fatal stop.
+/// Makes the file, and removes it in the end. Writes are batched; one that fails is a fatal stop. So that no
+/// page can fill the disk, the file closes itself at a size beyond what a view can show, and ends the load.
 class RecordFile {
 public:
     RecordFile();
@@ -106,12 +107,14 @@ private:
     void HText_writecp(uint32_t reference) { putNumber(reference, referenceWriter); }
     uint32_t indexOf(HTChildAnchor* anchor);
     void flush(const Writer& writer);
+    void cutOff();
     [[noreturn]] void fail(const Writer& writer) const;
 
     TTempName tempName;
     File file;
     std::unique_ptr<char[]> buffer;
     size_t used = 0;
+    size_t written = 0;
     std::vector<const HTStyle*> styles;
     PagedArray<ChildRef> anchors;
 };
