@@ -1,5 +1,6 @@
 #include "net/tls.h"
 
+#include "base/memory.h"
 #include "base/messages.h"
 #include "base/text.h"
 #include "net/socket.h"
@@ -11,6 +12,11 @@
 #include <string>
 
 namespace {
+
+/// The library takes what is free and no more, and would go through the whole run with half its tables or
+/// half the trusted certificates. So room is made for it first.
+constexpr size_t contextBytes = 1536 << 10;
+constexpr size_t connectionBytes = 128 << 10;
 
 SSL_CTX* HTSSLContext = nullptr;
 BIO_METHOD* slotMethod = nullptr;
@@ -121,6 +127,10 @@ void reportHandshakeFailure(int result)
 
 bool shakeHands()
 {
+    if (!makeRoom(HTSSLContext ? connectionBytes : contextBytes)) {
+        HTAlert("There is no memory for a secure connection. Close a window first.");
+        return false;
+    }
     HTSSLConn = HTSSLNew();
     if (!HTSSLConn || !expectServerName()) {
         HTAlert("The secure connection could not be prepared.");
