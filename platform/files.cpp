@@ -256,6 +256,14 @@ bool matchesWildcard(std::string_view name, std::string_view wildcard)
     return wildcard.find_first_not_of('*') == wildcard.npos;
 }
 
+bool hasSpareDescriptors(int count)
+{
+    if (count == 0)
+        return true;
+    const File taken = openFile("/", O_PATH);
+    return taken && hasSpareDescriptors(count - 1);
+}
+
 uint64_t freeDiskSpace(const std::string& directory)
 {
     struct statvfs disk;

@@ -71,6 +71,9 @@ bool renameFile(const std::string& from, const std::string& to);
 /// '*' and '?' have their usual meaning, case is ignored, and "*.*" matches every name.
 bool matchesWildcard(std::string_view name, std::string_view wildcard);
 
+/// Whether the system would let the program open that many more files or sockets.
+bool hasSpareDescriptors(int count);
+
 /// Free bytes on the disk that holds the directory; 0 when that cannot be told.
 uint64_t freeDiskSpace(const std::string& directory);
 

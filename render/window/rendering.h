@@ -14,4 +14,14 @@ struct Rendering {
     PagedArray<TCtrl> controls;
     PagedArray<TCtrl*> radioButtons;
     PagedArray<HTChildAnchor*> options;
+
+    /// Of the parts that grow with the document.
+    size_t bytesInUse() const
+    {
+        size_t bytes = lineFile.lineCount() * sizeof(Offset) + regions.count() * sizeof(TRegion) +
+                       forms.size() * sizeof(TForm) + (radioButtons.size() + options.size()) * sizeof(void*);
+        for (const TCtrl& control : controls)
+            bytes += sizeof control + (control.edited ? control.edited->size() : 0);
+        return bytes;
+    }
 };

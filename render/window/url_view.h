@@ -29,6 +29,8 @@ public:
     std::string getURL() const { return std::string(text->anchor->address.view()); }
     /// In the screen's code; empty when the document has none.
     std::string getTitle() const;
+    /// About what a second view of the document would take from the heap.
+    size_t bytesInUse() const { return rendering->bytesInUse(); }
     bool isIndex() const { return HTAnchor_isIndex(text->anchor.get()); }
 
     // Drawing (view_draw.cpp) and commands (view_events.cpp)

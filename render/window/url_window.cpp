@@ -1,9 +1,9 @@
 #include "render/window/url_window.h"
 
 #include "base/commands.h"
-#include "base/memory.h"
 #include "base/messages.h"
 #include "base/messages_window.h"
+#include "render/window/room.h"
 #include "ui/program.h"
 
 #include <bitset>
@@ -65,13 +65,6 @@ private:
 template <class Source>
 bool insertNewWindow(Source source)
 {
-    // Loading even a small page takes much of the reserve, and using that up would end the program.
-    constexpr size_t blocksToSpare = 6;
-    if (reserveHasLost(blocksToSpare)) {
-        HTAlert("There is no memory for another window. Close one first.");
-        return false;
-    }
-
     auto window = std::make_unique<TURLWindow>(source);
     // The terminal may have been resized under a dialog of the load.
     window->locate(TProgram::deskTop->getExtent());
@@ -145,12 +138,12 @@ void TURLWindow::dragView(TEvent& event, uint8_t mode, const TRect& limits, TPoi
 
 bool openDocumentWindow(std::string_view address)
 {
-    return insertNewWindow(address);
+    return hasRoomForWindow() && insertNewWindow(address);
 }
 
 bool TURLWindow::openClone() const
 {
-    return insertNewWindow(this);
+    return hasRoomForWindow(view->bytesInUse() + historyBytes()) && insertNewWindow(this);
 }
 
 void reformatResizedWindows()

@@ -16,7 +16,7 @@ public:
 
     /// Null when the first load went to a file, and once the window is being closed.
     TURLView* view = nullptr;
-    /// Oldest first. The last entry stands for the document that is shown.
+    /// Oldest first. The last entry stands for the document that is shown. Thousands fit, but not any number.
     TNSCollection<TVisitedURL> history;
 
     void handleEvent(TEvent& event) override;
@@ -50,6 +50,8 @@ private:
     // The history (window_history.cpp)
 
     TVisitedURL& lastVisit() { return history.at(history.getCount() - 1); }
+    size_t historyBytes() const;
+    void remember(TVisitedURL visit);
     void setReferer(const TVisitedURL& visit);
     void popHistory(int n);
     void copyHistory(const TURLWindow& source, Outcome ownLoad);

@@ -3,6 +3,7 @@
 #include "base/commands.h"
 #include "base/request.h"
 #include "base/text.h"
+#include "render/window/room.h"
 
 std::optional<Target> TURLView::targetURL(bool closeQuote)
 {
@@ -78,7 +79,7 @@ bool TURLView::isJump(std::string_view address)
 
 void TURLView::activate()
 {
-    auto target = targetURL();
+    auto target = hasRoomFor() ? targetURL() : std::nullopt;
     if (!target)
         return;
     if (!isJump(target->address))

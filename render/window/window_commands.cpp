@@ -8,6 +8,7 @@
 #include "base/scoped_value.h"
 #include "base/text.h"
 #include "render/window/hooks.h"
+#include "render/window/room.h"
 
 void TURLWindow::handleEvent(TEvent& event)
 {
@@ -154,6 +155,8 @@ void TURLWindow::searchIndex()
         capfprtf(stderr, Message::NotSearchable, "N");
         return;
     }
+    if (!hasRoomFor())
+        return;
     const auto words = askLine({"Searchable Index", "~E~nter a Search String", {}, searchHistory});
     if (!words)
         return;

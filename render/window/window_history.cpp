@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "render/window/dialog_parts.h"
 #include "render/window/hooks.h"
+#include "render/window/room.h"
 #include "ui/static_text.h"
 
 namespace {
@@ -15,12 +16,35 @@ constexpr uint16_t cmGoBackTo = cmOK;
 constexpr uint16_t cmGoAgain = cmYes;
 constexpr uint16_t cmPasteAddress = cmNo;
 
+constexpr size_t maxHistoryBytes = 2 << 20;
+
+size_t bytesOf(const TVisitedURL& visit)
+{
+    return sizeof visit + visit.url.size() + (visit.referer ? visit.referer->size() : 0);
+}
+
 bool isSameDocument(const TVisitedURL& a, const TVisitedURL& b)
 {
     return beforeFirst(a.url, '#') == beforeFirst(b.url, '#') && a.posted.get() == b.posted.get();
 }
 
 } // namespace
+
+size_t TURLWindow::historyBytes() const
+{
+    size_t bytes = 0;
+    for (const TVisitedURL& visit : history)
+        bytes += bytesOf(visit);
+    return bytes;
+}
+
+/// Forgets the oldest entries to make room.
+void TURLWindow::remember(TVisitedURL visit)
+{
+    history.insert(std::move(visit));
+    for (size_t bytes = historyBytes(); bytes > maxHistoryBytes;)
+        bytes -= bytesOf(history.atRemove(0));
+}
 
 void TURLWindow::setReferer(const TVisitedURL& visit)
 {
@@ -52,7 +76,7 @@ void TURLWindow::recordJump(const TVisitedURL& request)
     TVisitedURL& left = lastVisit();
     left.position = request.position;
     const std::string_view place = std::string_view(request.url).substr(beforeFirst(request.url, '#').size());
-    history.insert({joined({beforeFirst(left.url, '#'), place}), left.url, request.position, left.posted});
+    remember({joined({beforeFirst(left.url, '#'), place}), left.url, request.position, left.posted});
     updateCommands(true);
 }
 
@@ -60,6 +84,7 @@ void TURLWindow::recordJump(const TVisitedURL& request)
 void TURLWindow::goBackTo(int index)
 {
     const TVisitedURL& earlier = history.at(index);
+    const int leftBehind = history.getCount() - index;
     if (isSameDocument(earlier, lastVisit())) {
         view->setPosition(earlier.position);
         history.insert(earlier);
@@ -69,7 +94,8 @@ void TURLWindow::goBackTo(int index)
             return;
     }
 
-    while (history.getCount() > index + 1)
+    // Counted from the end, because the new entry may have pushed out the oldest.
+    for (int i = 0; i < leftBehind && history.getCount() > 1; ++i)
         popHistory(2);
     // Forgetting the result of a POST frees it, and that message takes the focus.
     makeFirst();
@@ -80,6 +106,9 @@ void TURLWindow::reformat()
 {
     // Whatever comes of the load, this width is not tried again.
     view->formattedWidth = view->size.x;
+    // Better the old width than a page that is cut short and has lost what was filled in.
+    if (!hasRoomFor(view->bytesInUse()))
+        return;
     setReferer(lastVisit());
     const LoadRequest again{.address = view->getURL(),
                             .position = view->position(),
@@ -95,6 +124,8 @@ bool TURLWindow::goTo()
 {
     constexpr int height = 12;
     constexpr int margins = 7;
+    if (!hasRoomFor(historyBytes()))
+        return false;
     TListBoxH::List addresses;
     int listWidth = 4;
     for (const TVisitedURL& visit : history) {

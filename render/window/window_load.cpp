@@ -135,10 +135,10 @@ void TURLWindow::showView(std::unique_ptr<TURLView> next, const LoadRequest& req
 {
     setTitle(addressForScreen(next->getURL()));
     // Only the document knows where the words of a search were sent.
-    history.insert({request.query ? next->getURL() : request.address,
-                    std::exchange(refererString, std::nullopt),
-                    {0, 0},
-                    next->wasPosted ? next->document() : DocumentLock()});
+    remember({request.query ? next->getURL() : request.address,
+              std::exchange(refererString, std::nullopt),
+              {0, 0},
+              next->wasPosted ? next->document() : DocumentLock()});
     if (view && request.keepsFormValues && !next->copyFormValues(*view))
         capfprtf(stderr, Message::FormValuesLost);
 

@@ -1,0 +1,44 @@
+#include "render/window/room.h"
+
+#include "base/memory.h"
+#include "base/messages.h"
+#include "platform/files.h"
+
+namespace {
+
+/// More than the formatter uses up, so that a page which has filled the heap can still be worked and left.
+constexpr size_t blocksToSpare = 8;
+
+/// Enough to load and format a small page.
+constexpr size_t windowBytes = maxAllocation;
+
+/// A window keeps one. Every later load needs some for its files, its connections and the name lookup.
+constexpr int descriptorsToSpare = 16;
+
+bool hasMemory(size_t bytes)
+{
+    return makeRoom(bytes) && !reserveHasLost(blocksToSpare);
+}
+
+bool refuse(const char* reason)
+{
+    HTAlert(reason);
+    return false;
+}
+
+} // namespace
+
+bool hasRoomFor(size_t bytes)
+{
+    // What is less than one block goes through the reserve like any other allocation.
+    return hasMemory(bytes - bytes % maxAllocation) ||
+           refuse("There is no memory for that. Close a window first.");
+}
+
+bool hasRoomForWindow(size_t bytes)
+{
+    if (!hasSpareDescriptors(descriptorsToSpare))
+        return refuse("Too many files are open for another window. Close one first.");
+    return hasMemory(windowBytes + bytes - bytes % maxAllocation) ||
+           refuse("There is no memory for another window. Close one first.");
+}
