@@ -40,9 +40,12 @@ class Browser:
     env           variables to add, or with None to remove; pauses take no time unless this says otherwise
     grants_size   whether the terminal obeys the program's request for another size
     prefix        a command that ends by executing the program, such as ["prlimit", "--fsize=4096"]
+    watched       whether the screen follows the program's output, which takes most of a long test's time
     """
 
-    def __init__(self, directory, *arguments, config=None, env=None, size=(80, 25), grants_size=False, prefix=()):
+    def __init__(
+        self, directory, *arguments, config=None, env=None, size=(80, 25), grants_size=False, prefix=(), watched=True
+    ):
         self.directory = Path(directory)
         self.home = self.directory / "home"
         self.temp = self.directory / "temp"
@@ -55,6 +58,7 @@ class Browser:
             (self.config_directory / "QUORVEL.CFG").write_text(config)
 
         self.output = bytearray()
+        self._watched = watched
         self.screen = Screen(*size, on_size_request=self._set_size if grants_size else lambda *_: None)
         self._stream = Stream(self.screen)
         self._master, self._slave = os.openpty()
@@ -217,6 +221,13 @@ class Browser:
     def temporary_files(self):
         return sorted(path for path in self.temp.rglob("*") if path.is_file())
 
+    def descriptors(self):
+        return len(os.listdir(f"/proc/{self.process.pid}/fd"))
+
+    def free_heap(self):
+        """As the status line shows it."""
+        return int(self.settle().lines[-1].split()[-1])
+
     def terminal_settings(self):
         return termios.tcgetattr(self._slave)
 
@@ -252,7 +263,8 @@ class Browser:
         while select.select([] if self._master is None else [self._master], [], [], patience)[0]:
             data = os.read(self._master, 65536)
             self.output += data
-            self._stream.feed(data)
+            if self._watched:
+                self._stream.feed(data)
             patience = 0
 
     def _is_idle(self):

@@ -1,0 +1,141 @@
+"""Long sessions, and users who go on until something runs out."""
+
+import pytest
+
+from emulator import key_sequence
+from harness import SANITIZED
+from web_server import page
+
+own_heap = pytest.mark.skipif(SANITIZED, reason="the sanitizers bring their own heap")
+
+
+def hold(browser, keys, times):
+    """Keys that repeat faster than the program can follow."""
+    browser.type("".join(map(key_sequence, keys)) * times)
+
+
+@own_heap
+def test_heap_descriptors_and_temporary_files_level_off(start, tmp_path):
+    pages = 30
+    for number in range(pages):
+        links = "".join(f"<a name=n{n} href={(number + 1) % pages}.html#n{n}>x</a> " for n in range(300))
+        (tmp_path / f"{number}.html").write_text(f"<title>Page {number}</title>{links}<form><input name=t></form>")
+    browser = start("0.html")
+
+    def figures_after_a_round():
+        browser.press(*["Enter", "Alt-R", "Esc"] * (pages - 1))
+        assert f"Page {pages - 1}" in browser.text
+        browser.press(*["h"] * (pages - 1))
+        return browser.free_heap(), browser.descriptors(), len(browser.temporary_files())
+
+    figures = [figures_after_a_round() for _ in range(3)]
+    assert figures[1] == figures[2]
+
+
+@pytest.mark.parametrize(
+    "limit, refusal",
+    [
+        ({"prefix": ["prlimit", "--nofile=64"]}, "Too many files are open"),
+        pytest.param({"env": {"QUORVEL_HEAP_KIB": 2500}}, "no memory for another window", marks=own_heap),
+    ],
+)
+def test_windows_are_refused_while_the_open_ones_can_still_be_used(start, serve, limit, refusal):
+    server = serve({"/": page("<a href=onward>Link</a>"), "/onward": page("Arrived")})
+    browser = start(config={"home": server.url()}, **limit)
+    browser.press(*["F9"] * 150)
+    assert refusal in browser.text
+    browser.press("Esc", "Enter")
+    assert "Arrived" in browser.text
+    browser.press("Esc", *["Alt-F3"] * 10, "F9")
+    assert "Link" in browser.text and refusal not in browser.text
+
+
+@pytest.mark.parametrize("length, jumps", [(1, 25000), (4000, 5000)])
+def test_a_history_without_end_forgets_its_beginning(start, serve, length, jumps):
+    name = "n" * length
+    links = f"<a name={name}></a><a href=#{name}>Again</a> <a href=other>Other</a>"
+    browser = start(serve({"/": page(links), "/other": page("Elsewhere")}).url())
+    hold(browser, ["j", "Enter"], jumps)
+    browser.press("j", "j", "Enter", "Alt-W", "l")
+    assert "Elsewhere" in browser.text
+    browser.press("Alt-G", "Ctrl-PgUp", "Enter", "Alt-G")
+    assert "Again" in browser.text
+    assert browser.text.count("/#n") == 1
+
+
+@own_heap
+def test_editing_is_refused_when_what_was_entered_has_filled_the_heap(start, tmp_path):
+    areas = 60
+    (tmp_path / "page.html").write_text("<form>" + "<textarea name=t rows=1></textarea>" * areas)
+    (tmp_path / "text").write_text("pasted\n" * 7000)
+    browser = start("page.html", env={"QUORVEL_HEAP_KIB": 3000})
+    for _ in range(areas):
+        browser.press("Enter")
+        if "TextArea Input" not in browser.text:
+            break
+        browser.press("Alt-P")
+        if "Open Local" in browser.text:
+            browser.type("text\r")
+        browser.press("Esc", "j")
+    browser.resize(70, 25)
+    browser.press("Esc", "Alt-W", "l")
+    assert "no memory for another window" in browser.text
+    browser.press("Esc", "7")
+    assert "pasted" in browser.text
+
+
+def test_a_huge_paste_fills_a_field_and_no_more(start, tmp_path):
+    (tmp_path / "page.html").write_text("<form><input name=t><textarea name=a></textarea>")
+    browser = start("page.html")
+    for letter in "xy":
+        browser.press("Enter")
+        browser.type(letter * 50_000)
+        browser.press("Alt-O", "j")
+    assert "x" * 20 in browser.text and "y" * 20 in browser.text
+
+
+def links_taking(kibibytes):
+    return "".join(f"<a href={kibibytes}-{number:0>700}>x</a> " for number in range(kibibytes))
+
+
+@own_heap
+def test_pressure_takes_pictures_then_cached_documents_then_links(start, serve):
+    """A link goes only when the reserve has been drawn on, since no page here has had its share of the heap."""
+    windows = 20  # Their pictures take 1,000 KiB together.
+    routes = {"/": page("Small"), "/cached": page(links_taking(2000))}
+    server = serve(routes)
+    browser = start(config={"home": server.url(), "histmode": "ON"}, env={"QUORVEL_HEAP_KIB": 8000}, size=(250, 100))
+    browser.open(server.url("/cached"))
+    browser.press("Alt-F3", *["F9"] * windows)
+    free = browser.free_heap() // 1024
+
+    def messages_after_taking(kibibytes):
+        routes[f"/{kibibytes}"] = page(links_taking(kibibytes), "Pragma: no-cache")
+        browser.open(server.url(f"/{kibibytes}"))
+        text = browser.messages()
+        browser.press("Alt-F3")
+        return f"Dropped from the cache: {server.url('/cached')}" in text, "were left out" in text
+
+    assert messages_after_taking(free) == (False, False)
+    assert messages_after_taking(free + 1200) == (True, False)
+    assert messages_after_taking(free + 3500) == (True, True)
+
+
+@own_heap
+def test_the_cache_gives_way_to_the_libraries(start, serve, authority):
+    server = serve({"/": page(links_taking(4000))})
+    secure = serve({"/": page("Secure")}, tls=authority.issue("127.0.0.1"))
+
+    def browser_with_a_full_cache():
+        browser = start(server.url(), config={"histmode": "ON"}, env={"QUORVEL_HEAP_KIB": 4000} | authority.trusted)
+        browser.press("Esc", "Alt-F3")
+        assert browser.free_heap() < 1 << 20
+        return browser
+
+    browser = browser_with_a_full_cache()
+    browser.open(secure.url())
+    assert "Secure" in browser.text
+
+    browser = browser_with_a_full_cache()
+    browser.resize(200, 80)
+    assert "Prior" in browser.lines[-1]
