@@ -4,6 +4,16 @@
 #include "WWW/parse.h"
 #include "base/text.h"
 
+namespace {
+
+/// Before a colon, the start of a relative address would pass for an access.
+std::string relativeAddress(std::string_view directory, std::string_view name)
+{
+    return joined({contains(directory, ":") ? "./" : "", directory, "/", name});
+}
+
+} // namespace
+
 void putElement(HTStructured& target, int element, std::string_view text)
 {
     target.start(element);
@@ -42,11 +52,11 @@ void HTDirTitles(HTStructured& target, const HTParentAnchor* anchor)
         return;
 
     const std::string_view above = beforeLast(path, '/');
-    putLink(target, endsInSlash ? ".." : joined({segment, "/.."}),
+    putLink(target, endsInSlash ? ".." : relativeAddress(segment, ".."),
             joined({"Up to ", contains(above, "/") ? unescaped(afterLast(above, '/')) : "/"}));
 }
 
 void HTDirEntry(HTStructured& target, std::string_view tail, std::string_view entry)
 {
-    HTStartAnchor(target, nullptr, joined({tail, "/", HTEscape(entry, Escape::ListingName)}).c_str());
+    HTStartAnchor(target, nullptr, relativeAddress(tail, HTEscape(entry, Escape::ListingName)).c_str());
 }

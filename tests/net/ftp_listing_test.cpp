@@ -121,6 +121,7 @@ TEST_F(FtpPage, LinksSuitEveryFormOfTheAddress)
         {"ftp://h", "<TITLE>Welcome  directory</TITLE><H1>Welcome</H1>\n<PRE>", "<A /foo/../x>"},
         {"ftp://h/pub", "<A pub/..>Up to /</A>", "<A pub/x>"},
         {"ftp://h/pub/", "<H1>pub</H1><A ..>Up to /</A>", "<A ./x>"},
+        {"ftp://h/a:b", "<A ./a:b/..>Up to /</A>", "<A ./a:b/x>"},
     };
     for (const auto& [address, top, link] : cases)
         EXPECT_THAT(pageAt(address, "-rw-r--r-- 12 x"), testing::AllOf(HasSubstr(top), HasSubstr(link)));
