@@ -119,6 +119,8 @@ int Attempt::openConnections()
         if (const int status = control.open(request.address); status != proceed)
             return status;
         digit = control.HTFTP_command("PASV");
+        if (control.wasStopped())
+            return failedStatus;
     }
     if (digit == FtpReply::Done)
         return openData();
@@ -196,6 +198,8 @@ int Attempt::fetch()
         status = statusAfter(digit);
     }
     quit();
+    if (control.wasStopped())
+        return failedStatus;
     unlisted = entered || request.isDirectory;
     return unlisted ? status : reportNotListable(status);
 }

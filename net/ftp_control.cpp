@@ -190,6 +190,13 @@ void HTFTPConnection::quit()
     close();
 }
 
+void HTFTPConnection::close()
+{
+    if (connection.isOpen())
+        stopped = stopStatusOf(connection.slot()) == StopStatus::ByUser;
+    connection.close();
+}
+
 int HTFTPConnection::readReply(LineReader& lines)
 {
     int openCode = 0;

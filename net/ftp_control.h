@@ -27,7 +27,9 @@ public:
 
     /// Says goodbye, unless the connection is closed already, and closes it.
     void quit();
-    void close() { connection.close(); }
+
+    /// Esc ended the connection, so the user wants no second try.
+    bool wasStopped() const { return stopped; }
 
     /// The last line of the last reply.
     const std::string& reply() const { return lastLine; }
@@ -40,6 +42,7 @@ public:
 private:
     struct Login;
 
+    void close();
     int readReply(LineReader& lines);
     void keepWelcome(std::string_view line);
     bool logIn(const Login& login);
@@ -54,6 +57,7 @@ private:
     std::string lastLine;
     std::string welcomeText;
     HTFTPServerType serverType = HTFTPServerType::Generic;
+    bool stopped = false;
 };
 
 /// Whether the text may go into a command, which a line end in it would turn into two. Alerts when not.

@@ -11,6 +11,7 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.ioloop import IOLoop
 from pyftpdlib.servers import FTPServer
 
+from emulator import key_sequence
 from scripted_server import HangUp, scripted_server
 
 SITE = "ftp://127.0.0.1"
@@ -183,6 +184,16 @@ def test_a_refusal_is_reported(start, replies, message, logins):
     with odd_server(replies) as commands:
         start(f"{SITE}/name", size=TALL).wait_for(message)
     assert commands.count("USER anonymous") == logins
+
+
+@pytest.mark.parametrize("unanswered", ["SYST", "PASV", "CWD /", "LIST"])
+def test_esc_is_not_followed_by_a_second_try(start, unanswered):
+    with odd_server({unanswered: ""}) as commands:
+        browser = start(SITE, size=TALL, wait=False)
+        browser.wait_for(lambda: unanswered in commands)
+        browser.send(key_sequence("Esc"))
+        browser.wait_for("Cannot load")
+    assert commands.count("USER anonymous") == 1
 
 
 @pytest.mark.parametrize("address", [f"{SITE}/a%0d%0aDELE%20b", f"{SITE}/a%00", "ftp://a%0aDELE%20b@127.0.0.1/"])
