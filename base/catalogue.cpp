@@ -44,7 +44,6 @@ constexpr Entry catalogue[] = {
     {NoDestination, "The selected item leads nowhere.\n"},
     {NoPriorDocument, "This window has no prior document.\n"},
     {NotSearchable, "%sot a searchable index.\n"},
-    {NoLineBuffers, "There is not %s the line buffers.\n"},
     {ItemsLeftOut, "Memory is short: %d links and form fields were left out.\n"},
     {FormattingCutShort, "The document is too long, or memory is short: only its beginning is shown.\n"},
     {Stopping, "Stopping the %s . . ."},

@@ -29,8 +29,7 @@ enum class Message : uint16_t {
     HistoryNotCopied = 20,
     NoDestination = 21,
     NoPriorDocument = 22,
-    NotSearchable = 23, ///< "N" or "View is n", which "ot" follows
-    NoLineBuffers = 25, ///< "enough memory to create"
+    NotSearchable = 23, ///< "N", which "ot" follows
     ItemsLeftOut = 26,  ///< count
     FormattingCutShort = 27,
     Stopping = 28, ///< operation

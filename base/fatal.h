@@ -21,7 +21,6 @@ enum class Fatal : int {
     Connect = 32,
     SocketRead = 33,
     SocketWrite = 34,
-    SearchLine = 37,
     SocketClose = 39,
     FrameTooLong = 48,
     NoRequestHost = 58,

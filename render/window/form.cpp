@@ -4,7 +4,7 @@
 
 ControlAddress TCtrl::address() const
 {
-    const HTAnchor* const destination = region->anchor ? HTAnchor_followMainLink(region->anchor) : nullptr;
+    const HTAnchor* const destination = region->destination();
     return parseControlAddress(destination ? destination->parent->address.view() : "");
 }
 
@@ -34,6 +34,16 @@ std::string TCtrl::submittedValue() const
 bool TForm::usesPost() const
 {
     return anchor && anchor->mainLink.type == HTAtom_for("post");
+}
+
+FormInputs countFormInputs(const TForm& form)
+{
+    FormInputs inputs;
+    for (const TCtrl& control : form.controls) {
+        inputs.submitButtons += control.type == ControlType::Submit;
+        inputs.textLines += control.isTextLine();
+    }
+    return inputs;
 }
 
 std::string withLineEnds(std::string_view text, std::string_view ending)

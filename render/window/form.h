@@ -70,12 +70,23 @@ struct TForm {
     DocumentCode code = DocumentCode::Windows1252;
     Slice<TCtrl> controls = {};
     Slice<TCtrl*> radioButtons = {}; ///< In no particular order.
-    int submitButtons = 0;
-    int textLines = 0;
     bool isCut = false; ///< The page gave it a value that was too long to be kept whole.
 
     bool usesPost() const;
 };
+
+/// Null for a link.
+inline TCtrl* findCtrl(const TRegion& region)
+{
+    return region.control;
+}
+
+/// What decides how a form can be submitted.
+struct FormInputs {
+    int submitButtons = 0;
+    int textLines = 0;
+};
+FormInputs countFormInputs(const TForm& form);
 
 /// The text with every CR LF, lone CR and lone LF replaced by `ending`, cut to what one allocation holds.
 std::string withLineEnds(std::string_view text, std::string_view ending);

@@ -28,11 +28,12 @@ public:
 private:
     bool putText(std::string_view text);
     void obey(const Record& record);
-    bool countItem() { return items++ % interval != 0 || mayGoOn(); }
+    bool countItem() { return formattedCount++ % interval != 0 || mayGoOn(); }
     bool mayGoOn() const;
     bool hasRoom(size_t count);
 
     TRegion* beginRegion(HTChildAnchor* anchor, ControlType type);
+    void endSelectRegion();
     void endRegion();
     void newForm(const HTChildAnchor* anchor);
     void newCtrl(HTChildAnchor* anchor, const InputFields& fields);
@@ -42,25 +43,25 @@ private:
     Rendering& rendering;
     LineBreaker lines;
 
-    unsigned items = 0;
+    unsigned formattedCount = 0; ///< Characters and other records.
     unsigned interval = textInterval;
     int leftOut = 0;
 
     /// Innermost last. Null stands for the regions that were left out, whose ends still come.
     PagedArray<TRegion*> openRegions;
     TForm* currentForm = nullptr;
-    TCtrl* currentSelect = nullptr;
+    TCtrl* currentCtrl = nullptr; ///< The list that takes options; any other region ends that.
 };
 
 bool Formatter::run()
 {
     HText_endAppend(&document);
-    RecordReader reader(document.records);
+    RecordReader recordFile(document.records);
     if (HTML_skippedItems != 0)
         capfprtf(stderr, Message::ItemsLeftOut, std::exchange(HTML_skippedItems, 0));
     reserveHighWater = reserveHasLost(reserveLimit) ? reserveLimit : 0;
 
-    for (Record record = reader.next(); record.kind != RecordKind::End; record = reader.next()) {
+    for (Record record = recordFile.next(); record.kind != RecordKind::End; record = recordFile.next()) {
         if (record.kind == RecordKind::Text) {
             if (!putText(record.text))
                 break;
@@ -75,19 +76,19 @@ bool Formatter::run()
     rendering.regions.finish(rendering.lineFile.recordOffset(rendering.lineFile.lineCount()));
     if (leftOut > 0)
         capfprtf(stderr, Message::ItemsLeftOut, leftOut);
-    if (items == 0)
+    if (formattedCount == 0)
         capfprtf(stderr, Message::FileNotOpened, "HText image ", document.records.name());
-    return items > 0;
+    return formattedCount > 0;
 }
 
 bool Formatter::putText(std::string_view text)
 {
     while (!text.empty()) {
         // Each character is an item; the piece ends with the one that the next look follows.
-        const std::string_view piece = text.substr(0, (interval - items) % interval + 1);
+        const std::string_view piece = text.substr(0, (interval - formattedCount) % interval + 1);
         lines.putText(piece);
         text.remove_prefix(piece.size());
-        items += piece.size() - 1;
+        formattedCount += piece.size() - 1;
         if (!countItem())
             return false;
     }
@@ -97,7 +98,7 @@ bool Formatter::putText(std::string_view text)
 bool Formatter::mayGoOn() const
 {
     // The first stretch is formatted however short memory is, so that there is something to show.
-    const bool outOfMemory = items > 1 && reserveHighWater >= reserveLimit;
+    const bool outOfMemory = formattedCount > 1 && reserveHighWater >= reserveLimit;
     if (outOfMemory || rendering.lineFile.lineCount() > maxLines) {
         capfprtf(stderr, Message::FormattingCutShort);
         return false;
@@ -127,10 +128,7 @@ void Formatter::obey(const Record& record)
     case RecordKind::SelectedOption:
         return addOption(record.anchor, record.kind == RecordKind::SelectedOption);
     case RecordKind::EndOptions:
-        // The region is the list's field alone, without any text that stood among the options.
-        if (currentSelect && !openRegions.empty() && openRegions.back() == currentSelect->region)
-            lines.markStart(*currentSelect->region);
-        return;
+        return endSelectRegion();
     case RecordKind::ReadError:
         capfprtf(stderr, Message::RecordReadFailed);
         breakout("TURLView::FormatHTML", Fatal::ReadRecord);
@@ -149,13 +147,20 @@ bool Formatter::hasRoom(size_t count)
 
 TRegion* Formatter::beginRegion(HTChildAnchor* anchor, ControlType type)
 {
-    currentSelect = nullptr;
+    currentCtrl = nullptr;
     TRegion* region = nullptr;
     if (hasRoom(rendering.regions.count())) {
         region = &rendering.regions.add({.anchor = anchor, .type = type});
         lines.markStart(*region);
     }
     return openRegions.push_back(region);
+}
+
+/// Ends a list's options. Its region is the field that follows, without any text that stood among them.
+void Formatter::endSelectRegion()
+{
+    if (currentCtrl && !openRegions.empty() && openRegions.back() == currentCtrl->region)
+        lines.markStart(*currentCtrl->region);
 }
 
 void Formatter::endRegion()
@@ -181,7 +186,7 @@ void Formatter::newForm(const HTChildAnchor* anchor)
 void Formatter::newCtrl(HTChildAnchor* anchor, const InputFields& fields)
 {
     if (!currentForm) {
-        currentSelect = nullptr;
+        currentCtrl = nullptr;
         openRegions.push_back(nullptr);
         return;
     }
@@ -192,24 +197,21 @@ void Formatter::newCtrl(HTChildAnchor* anchor, const InputFields& fields)
     TCtrl& control = currentForm->controls.append({currentForm, region, fields.type, fields.maxLength,
                                                    fields.state, fields.state, Slice(rendering.options)});
     region->control = &control;
-    currentForm->submitButtons += control.type == ControlType::Submit;
-    currentForm->textLines += control.isTextLine();
     if (control.type == ControlType::Radio)
         currentForm->radioButtons.append(&control);
     if (control.type == ControlType::Select)
-        currentSelect = &control;
+        currentCtrl = &control;
 }
 
 void Formatter::addOption(HTChildAnchor* option, bool selected)
 {
-    if (!currentSelect || !option || !option->tag || !hasRoom(rendering.options.size()))
+    if (!currentCtrl || !option || !option->tag || !hasRoom(rendering.options.size()))
         return;
     // Until the form is reset, the current state counts the options that are marked.
-    if (selected && currentSelect->currentState++ == 0)
-        currentSelect->initialState = currentSelect->options.count();
-    currentSelect->options.append(option);
-    currentSelect->maxLength =
-        std::max(currentSelect->maxLength, static_cast<int>(option->tag.view().size()));
+    if (selected && currentCtrl->currentState++ == 0)
+        currentCtrl->initialState = currentCtrl->options.count();
+    currentCtrl->options.append(option);
+    currentCtrl->maxLength = std::max(currentCtrl->maxLength, static_cast<int>(option->tag.view().size()));
 }
 
 } // namespace

@@ -70,7 +70,7 @@ size_t LineBreaker::putOrdinaryRun(std::string_view text)
         wrapColumn = afterBlank ? length() + count : wrapColumn;
         ++count;
     }
-    line.append(text.data(), count);
+    curLine.append(text.data(), count);
     return count;
 }
 
@@ -96,7 +96,7 @@ void LineBreaker::putChar(char c)
 
     if (c == hardSpace)
         c = ' ';
-    line += rules.flags & StyleFlag::Capitals ? toUpper(c) : c;
+    curLine += rules.flags & StyleFlag::Capitals ? toUpper(c) : c;
 
     if (rules.flags & StyleFlag::LetterSpacing) {
         spacingToggle = !spacingToggle;
@@ -119,10 +119,10 @@ void LineBreaker::putTab()
         return split_line(0);
 
     wrapColumn = length();
-    if (line.empty())
+    if (curLine.empty())
         indent += stop - column;
     else
-        line.append(stop - column, ' ');
+        curLine.append(stop - column, ' ');
 }
 
 void LineBreaker::markStart(TRegion& region)
@@ -133,7 +133,7 @@ void LineBreaker::markStart(TRegion& region)
 
 void LineBreaker::markEnd(TRegion& region)
 {
-    if (line.empty() && region.start > 0)
+    if (curLine.empty() && region.start > 0)
         region.end = rendering.lineFile.textOffset(rendering.lineFile.lineCount());
     else
         marks.push_back({&region, length(), true});
@@ -152,9 +152,9 @@ void LineBreaker::split_line(int position)
 {
     int kept = position > 0 ? position : length();
     int restStart = kept;
-    while (restStart < length() && line[restStart] == ' ')
+    while (restStart < length() && curLine[restStart] == ' ')
         ++restStart;
-    while (kept > 0 && line[kept - 1] == ' ')
+    while (kept > 0 && curLine[kept - 1] == ' ')
         --kept;
     writeLine(kept, restStart);
 }
@@ -177,11 +177,11 @@ int LineBreaker::alignedIndent(int textLength) const
 void LineBreaker::writeLine(int kept, int restStart)
 {
     const int lineIndent = alignedIndent(kept);
-    checkWritten(rendering.lineFile.append(lineIndent, std::string_view(line).substr(0, kept)));
+    checkWritten(rendering.lineFile.append(lineIndent, std::string_view(curLine).substr(0, kept)));
     rendering.widestLine = std::max(rendering.widestLine, lineIndent + kept);
     settleMarks(kept, restStart);
 
-    line.erase(0, restStart);
+    curLine.erase(0, restStart);
     indent = 0;
     wrapColumn = 0;
     paragraphStart = false;

@@ -28,7 +28,7 @@ private:
         bool isEnd = false;
     };
 
-    int length() const { return static_cast<int>(line.size()); }
+    int length() const { return static_cast<int>(curLine.size()); }
     int styleIndent() const;
     int room() const { return width - (indent + styleIndent() + length() + layout().rightMargin); }
     int alignedIndent(int textLength) const;
@@ -46,7 +46,7 @@ private:
     const int width;
     const HTStyle* style = nullptr;
 
-    std::string line;
+    std::string curLine;
     int indent = 0;     ///< What tabs have added to the style's.
     int wrapColumn = 0; ///< The last blank's.
     PagedArray<Mark> marks;

@@ -18,7 +18,7 @@ int numberAt(const char* at)
 
 } // namespace
 
-LineFile::LineFile() : file(tempName.create())
+LineFile::LineFile() : file(lineName.create())
 {
     diskActivity = true;
 }

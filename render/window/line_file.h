@@ -27,7 +27,7 @@ public:
 
     LineFile();
 
-    const std::string& name() const { return tempName.name(); }
+    const std::string& name() const { return lineName.name(); }
     int lineCount() const { return static_cast<int>(lineIndex.size()); }
 
     /// Where a line's record begins; for the line behind the last, the end of the file.
@@ -50,7 +50,7 @@ public:
 private:
     bool fetch(Offset start, Offset end);
 
-    TTempName tempName;
+    TTempName lineName;
     File file;
     PagedArray<Offset> lineIndex;
     Offset endOffset = 0;

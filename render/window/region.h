@@ -1,6 +1,7 @@
 /// Regions: the spans of the line file that belong to a link or to a form control.
 #pragma once
 
+#include "WWW/anchor.h"
 #include "render/document/record_file.h"
 #include "render/window/line_file.h"
 
@@ -18,6 +19,8 @@ struct TRegion {
     Offset end = 0;   ///< 0 until the region is closed.
     Offset reach = 0; ///< The greatest end of this region and those before it.
 
+    /// Null for a named place that leads nowhere, and for a list without options.
+    const HTAnchor* destination() const { return anchor ? HTAnchor_followMainLink(anchor) : nullptr; }
     int length() const { return std::max(end - start, 0); }
     bool contains(Offset offset) const { return start <= offset && offset < end; }
 };

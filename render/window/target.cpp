@@ -83,7 +83,19 @@ Target submission(const TCtrl& pressed)
 
 bool submits(const TCtrl& control)
 {
-    return control.type == ControlType::Submit || (control.isTextLine() && control.form->submitButtons == 0);
+    return control.type == ControlType::Submit ||
+           (control.isTextLine() && countFormInputs(*control.form).submitButtons == 0);
+}
+
+/// A password field's address comes without the value that the page gave it.
+std::optional<std::string> regionAddress(const TRegion& region)
+{
+    if (!region.destination())
+        return std::nullopt;
+    std::string address = HTAnchor_address(region.destination());
+    if (region.type == ControlType::Password)
+        address.resize(address.size() - findCtrl(region)->address().value.size());
+    return address;
 }
 
 } // namespace
@@ -106,20 +118,16 @@ bool Target::refuseIfTooLong() const
 
 std::optional<Target> targetOf(const TRegion& region, bool closeQuote)
 {
-    const HTAnchor* const destination = region.anchor ? HTAnchor_followMainLink(region.anchor) : nullptr;
-    if (!destination)
+    auto address = regionAddress(region);
+    if (!address)
         return std::nullopt;
-    if (region.control && submits(*region.control))
-        return submission(*region.control);
 
-    std::string address = HTAnchor_address(destination);
-    if (!region.control)
-        return Target{std::move(address)};
-
-    const ControlAddress parts = region.control->address();
-    if (region.type == ControlType::Password)
-        address.resize(address.size() - parts.value.size());
-    return Target{joined({address, closeQuote && !parts.name.empty() ? "\"" : ""})};
+    const TCtrl* const control = findCtrl(region);
+    if (control && submits(*control))
+        return submission(*control);
+    if (control && closeQuote && !control->address().name.empty())
+        return Target{joined({*address, "\""})};
+    return Target{std::move(*address)};
 }
 
 std::string addressForScreen(std::string_view address)

@@ -122,12 +122,11 @@ void TURLWindow::postDeferredClose()
 
 void TURLWindow::updateCommands(bool on)
 {
-    const bool hasView = on && view;
-    const bool hasRegion = hasView && view->currentRegion();
+    const bool hasRegion = on && view && view->currentRegion();
     setCmdState({cmPriorDocument}, on && history.getCount() > 1);
     setCmdState({cmNextAnchor, cmPrevAnchor}, hasRegion);
     setCmdState({cmActivateAnchor}, hasRegion && canBeActivated(*view));
-    setCmdState({cmSearchIndex}, hasView && view->isIndex());
+    setCmdState({cmSearchIndex}, on && searchable());
 }
 
 void TURLWindow::dragView(TEvent& event, uint8_t mode, const TRect& limits, TPoint minSize, TPoint maxSize)

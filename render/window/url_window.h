@@ -67,6 +67,7 @@ private:
     void follow(const TRegion& region);
     void reload();
     void saveSource();
+    bool searchable() const { return view && view->isIndex(); }
     void searchIndex();
 
     TScrollBar* horizontalBar;

@@ -69,9 +69,10 @@ uint16_t TURLView::edTLine(TCtrl& control)
     addNameLabel(dialog, control, input);
 
     constexpr ButtonText submitButton{"~S~ubmit", cmYes};
-    if (control.form->submitButtons > 0)
+    const FormInputs inputs = countFormInputs(*control.form);
+    if (inputs.submitButtons > 0)
         addButtons(dialog, {okButton, cancelButton});
-    else if (control.form->textLines > 1)
+    else if (inputs.textLines > 1)
         addButtons(dialog, {okButton, submitButton, cancelButton});
     else
         addButtons(dialog, {submitButton, okButton, cancelButton});

@@ -83,7 +83,7 @@ void TURLWindow::activateRegion()
     if (region->type == ControlType::Link || region->type == ControlType::Submit)
         return follow(*region);
 
-    TCtrl& control = *region->control;
+    TCtrl& control = *findCtrl(*region);
     if (control.isTextLine() && view->edTLine(control) == cmSubmitForm)
         return follow(*region);
     if (downloadMode)
@@ -151,7 +151,7 @@ void TURLWindow::saveSource()
 
 void TURLWindow::searchIndex()
 {
-    if (!view->isIndex()) {
+    if (!searchable()) {
         capfprtf(stderr, Message::NotSearchable, "N");
         return;
     }

@@ -17,7 +17,7 @@ using Messages = DesktopTest;
 
 TEST(Catalogue, EveryNumberInUseHasAText)
 {
-    const std::set<int> unused = {24, 36, 37, 44, 52, 58, 88};
+    const std::set<int> unused = {24, 25, 36, 37, 44, 52, 58, 88};
     for (int number = 0; number <= 88; ++number)
         EXPECT_EQ(getMessage(static_cast<Message>(number), nullptr) == 0, unused.contains(number)) << number;
 }
