@@ -63,13 +63,17 @@ std::optional<Line> TURLView::readLine(int line)
 
 void TURLView::keepCurrentRegionInView()
 {
-    const LineFile& lines = rendering->lineFile;
     const TRegion* const region = currentRegion();
-    const Offset end = lines.recordOffset(endOfVisibleLines());
-    if (!region || (region->start < end && region->end > lines.textOffset(delta.y)))
+    if (!region)
         return;
 
-    const int visible = rendering->regions.firstWithin(lines.recordOffset(delta.y), end);
+    const Offset start = rendering->lineFile.textOffset(delta.y);
+    const Offset end = rendering->lineFile.recordOffset(endOfVisibleLines());
+    // An empty region at the very start is in view too, or Tab could never get past several of them.
+    if (region->start < end && (region->end > start || region->start == start))
+        return;
+
+    const int visible = rendering->regions.firstWithin(start, end);
     if (visible != noRegion)
         current = visible;
 }

@@ -88,6 +88,16 @@ TEST_F(View, KeysMoveAmongLinksAndPages)
     }
 }
 
+TEST_F(View, TabGetsPastInvisibleRegionsAtTheTopOfTheView)
+{
+    const std::string filler(50, '\n');
+    open("<pre><a href=x>first</a>" + filler + "<a name=a></a><a name=b></a><a href=y>last</a>" + filler);
+    for (int region = 1; region <= 3; ++region) {
+        press(kbTab);
+        EXPECT_EQ(view().position().anchorIndex, region);
+    }
+}
+
 TEST_F(View, HitsOnlyTheCellsOfALink)
 {
     open("<a href=x>first</a> and <a href=y>second</a> link");
