@@ -1,3 +1,4 @@
+#include "WWW/parse.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "render/document/html_object.h"
@@ -134,7 +135,7 @@ void HTMLObject::startFrame(std::string_view label, Attributes attributes, int a
         if (destination.empty())
             return;
         beginRegion(makeLink(destination));
-        HTML_putAttribute(attributes[name], localText(attributes[address]), "");
+        HTML_putAttribute(attributes[name], localText(displayableAddress(attributes[address])), "");
         HText_endAnchor(text.get());
     }
     endLine(1);

@@ -62,6 +62,16 @@ def test_a_password_goes_to_the_server_and_nowhere_else(start, server, tmp_path)
         assert "hunter2" not in place
 
 
+def test_a_password_in_an_address_is_not_shown_after_a_redirect_or_in_a_frame(start, server):
+    server.routes["/other"] = page("Other <frame src=http://me:hunter2@host/>")
+    browser = start()
+    browser.open(f"http://me:hunter2@127.0.0.1:{server.port}/moved")
+    assert "Other" in browser.text and "hunter2" not in browser.text
+    browser.output.clear()
+    browser.press("Alt-G", "Alt-P", "Alt-M", "F3", "Down")
+    assert "/moved" in browser.text and b"hunter2" not in browser.output
+
+
 def test_the_result_of_a_post_is_shown_again_without_a_request(start, server):
     browser = start(server.url("/post"), config={"loaded": 1})
     fill_in(browser)
