@@ -228,3 +228,11 @@ std::string_view HTStrip(std::string_view text)
     text.remove_prefix(std::min(text.find_first_not_of(blanks), text.size()));
     return text.substr(0, text.find_last_not_of(blanks) + 1);
 }
+
+std::optional<std::string_view> mailRecipient(std::string_view address)
+{
+    constexpr std::string_view scheme = "mailto:";
+    if (!startsWithIgnoringCase(address, scheme))
+        return std::nullopt;
+    return address.substr(scheme.size());
+}

@@ -113,6 +113,9 @@ bool is_file_url(std::string_view address);
 /// Whether this is a file address with a drive letter, to which the rules of DOS apply.
 bool isDriveAddress(const AddressParts& parts);
 
+/// The text behind "mailto:"; nothing for any other address.
+std::optional<std::string_view> mailRecipient(std::string_view address);
+
 /// The form of an address that may be shown, stored or told to a third party: without a password before the
 /// host, and without the values of the password fields that this run has met.
 std::string displayableAddress(std::string_view address);

@@ -16,22 +16,13 @@
 
 namespace {
 
-constexpr std::string_view mailScheme = "mailto:";
 constexpr std::string_view schemes[] = {
-    "news:", "ftp:", "http:", "https:", "rlogin:", "file:", "telnet:", "nntp:", mailScheme};
+    "news:", "ftp:", "http:", "https:", "rlogin:", "file:", "telnet:", "nntp:", "mailto:"};
 
 bool isAddress(std::string_view argument)
 {
     return std::ranges::any_of(schemes,
                                [&](auto scheme) { return startsWithIgnoringCase(argument, scheme); });
-}
-
-/// The text behind "mailto:"; nothing for any other address.
-std::optional<std::string_view> mailRecipient(std::string_view address)
-{
-    if (!startsWithIgnoringCase(address, mailScheme))
-        return std::nullopt;
-    return address.substr(mailScheme.size());
 }
 
 std::string withScheme(const std::string& typed)

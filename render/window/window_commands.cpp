@@ -124,12 +124,12 @@ void TURLWindow::follow(const TRegion& region)
         return;
     }
 
-    constexpr std::string_view mailScheme = "mailto:";
     lastVisit().position = view->position();
-    if (!startsWithIgnoringCase(target->address, mailScheme))
+    const auto recipient = mailRecipient(target->address);
+    if (!recipient)
         URLoader({std::move(target->address)});
-    else if (target->address.size() > mailScheme.size())
-        requestMail(std::string_view(target->address).substr(mailScheme.size()));
+    else if (!recipient->empty())
+        requestMail(*recipient);
 }
 
 void TURLWindow::reload()
