@@ -70,7 +70,7 @@ struct TForm {
     DocumentCode code = DocumentCode::Windows1252;
     Slice<TCtrl> controls = {};
     Slice<TCtrl*> radioButtons = {}; ///< In no particular order.
-    bool isCut = false; ///< The page gave it a value that was too long to be kept whole.
+    bool isCut = false;              ///< The page gave it a value that was too long to be kept whole.
 
     bool usesPost() const;
 };

@@ -8,8 +8,10 @@
 
 namespace {
 
-/// The attributes of one kind of character: in colour, in monochrome, in black and white, and with contrast.
-using Colors = std::array<uint8_t, 4>;
+enum ColorColumn { inColor, inMonochrome, inBlackAndWhite, inHighContrast, columnCount };
+
+/// The attributes of one kind of character.
+using Colors = std::array<uint8_t, columnCount>;
 
 constexpr Colors hitInCurrentRegion{0x7C, 0x70, 0x70, 0xF0};
 constexpr Colors searchHit{0x1C, 0x07, 0x0F, 0x87};
@@ -20,8 +22,8 @@ constexpr Colors plainText{0x1E, 0x07, 0x07, 0x07};
 int colorColumn()
 {
     const int display = TScreen::screenMode & smDisplayMask;
-    const int column = display == smBW80 ? 2 : display == smMono ? 1 : 0;
-    return (column ^ contrast) & 3;
+    const int column = display == smBW80 ? inBlackAndWhite : display == smMono ? inMonochrome : inColor;
+    return (column ^ contrast) & (columnCount - 1);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ void addNameLabel(TDialog& dialog, const TCtrl& control, TView* editor)
         dialog.emplace<TLabel>({2, 1, 3 + static_cast<int>(label.size()), 2}, label, editor);
 }
 
-/// As many of them as memory allows.
+/// The labels of as many options as memory allows.
 TListBoxH::List optionLabels(const TCtrl& control)
 {
     TListBoxH::List labels;
@@ -59,7 +59,8 @@ std::string withPastedFile(std::string_view text)
 
 uint16_t TURLView::edTLine(TCtrl& control)
 {
-    TDialog dialog(editorBounds(6, *this), "Input Text");
+    constexpr int height = 6;
+    TDialog dialog(editorBounds(height, *this), "Input Text");
     const TRect bounds(3, 2, dialog.size.x - 3, 3);
     TInputLine* const input = control.type == ControlType::Password
                                   ? dialog.emplace<TPasswordInputLine>(bounds, maxInputLength)
@@ -88,13 +89,14 @@ uint16_t TURLView::edTLine(TCtrl& control)
 
 void TURLView::selectDLG(TCtrl& control)
 {
+    constexpr int height = 12;
     constexpr int margins = 9;
     constexpr int maxShift = 49;
     const int wanted = std::max(control.maxLength + 2, 4);
     const int room = TProgram::deskTop->size.x - margins;
     const int width = std::min(wanted, room);
 
-    TRect bounds = editorBounds(12, *this);
+    TRect bounds = editorBounds(height, *this);
     // However narrow the list, the two buttons need their room.
     bounds.a.x += confine(std::min(room - width, maxShift), 0, bounds.width() - 2 * buttonWidth - 2);
     TDialog dialog(bounds, "Select");
@@ -110,6 +112,7 @@ void TURLView::selectDLG(TCtrl& control)
 void TURLView::edTArea(TCtrl& control)
 {
     constexpr int margins = 8;
+    constexpr int rowsAroundMemo = 6;
     constexpr int maxRows = 15;
     constexpr int maxShift = 30;
     constexpr int maxCapacity = 60000;
@@ -117,7 +120,7 @@ void TURLView::edTArea(TCtrl& control)
     const int rows = confine(control.initialState, 1, std::min(maxRows, room.y));
     const int columns = std::min(control.maxLength, room.x);
 
-    TRect bounds = editorBounds(rows + 6, *this);
+    TRect bounds = editorBounds(rows + rowsAroundMemo, *this);
     bounds.b.x -= std::min(room.x - columns, maxShift);
     TDialog dialog(bounds, "TextArea Input");
     const std::string value = control.value();

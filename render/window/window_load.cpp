@@ -12,17 +12,23 @@
 
 namespace {
 
+constexpr std::string_view ftpScheme = "ftp";
+
 int errorPageNesting = 0;
+
+/// The family of FTP and HTTP: one or two letters before "tp", or up to three before "ps".
+bool namesFilesOnAHost(std::string_view scheme)
+{
+    const size_t longest = scheme.ends_with("tp") ? 4 : scheme.ends_with("ps") ? 5 : 0;
+    return scheme.size() >= ftpScheme.size() && scheme.size() <= longest;
+}
 
 /// A bare host gets the root path, and the name of an FTP directory loses its last slash.
 std::string normalised(std::string_view address)
 {
     constexpr std::string_view separator = "://";
     const size_t schemeLength = address.find(separator);
-    const std::string_view scheme = address.substr(0, schemeLength);
-    const bool hasHost = schemeLength >= 3 && ((schemeLength <= 4 && scheme.ends_with("tp")) ||
-                                               (schemeLength <= 5 && scheme.ends_with("ps")));
-    if (!hasHost)
+    if (schemeLength == address.npos || !namesFilesOnAHost(address.substr(0, schemeLength)))
         return std::string(address);
 
     const size_t path =
@@ -30,7 +36,7 @@ std::string normalised(std::string_view address)
     const std::string_view rest = address.substr(path);
     if (!rest.starts_with('/'))
         return joined({address.substr(0, path), "/", rest});
-    if (schemeLength == 3 && rest.size() > 1 && rest.ends_with('/'))
+    if (schemeLength == ftpScheme.size() && rest.size() > 1 && rest.ends_with('/'))
         address.remove_suffix(1);
     return std::string(address);
 }
