@@ -26,6 +26,8 @@ constexpr int basicColours = 8;
 constexpr int allColours = 16;
 constexpr int largestPalette = 256; ///< A terminal with more colours takes their numbers for RGB values.
 
+constexpr uint8_t black = 0x00;
+constexpr uint8_t lightGrey = 0x07;
 constexpr uint8_t brightBit = 0x08;
 constexpr uint8_t hueBits = 0x07;
 constexpr uint8_t monochromeUnderline = 0x01;
@@ -33,8 +35,15 @@ constexpr uint8_t monochromeUnderline = 0x01;
 constexpr std::array<short, basicColours> hues{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+/// The fixed entries of a 256-colour palette that come nearest to a PC's colours. The first 16 entries are
+/// the user's theme, in which white is seldom legible on light grey, nor yellow on cyan.
+constexpr std::array<short, allColours> trueToPc{16,  19, 34, 37, 124, 127, 130, 248,
+                                                 240, 63, 83, 87, 203, 207, 227, 231};
+
 short terminalColour(int pcColour)
 {
+    if (COLORS == largestPalette)
+        return trueToPc[pcColour];
     return static_cast<short>(hues[pcColour & hueBits] | (pcColour & brightBit));
 }
 
@@ -143,6 +152,8 @@ CursesScreen::CursesScreen()
     wresize(stdscr, 1, 1);
     rowBuffer = newpad(1, largest.columns);
     colourCount = usableColours();
+    if (colourCount == allColours)
+        assume_default_colors(terminalColour(lightGrey), terminalColour(black));
     raw();
     noecho();
     nonl();
@@ -181,8 +192,8 @@ short CursesScreen::colourPair(uint8_t attribute)
         return 0;
     const int foreground = attribute % colourCount;
     const int background = (attribute >> 4) % colourCount;
-    // Pair 0 is fixed as white on black, so the numbering is turned to make that come out as 0.
-    const auto pair = static_cast<short>(background * colourCount + (foreground ^ hueBits));
+    // Pair 0 is light grey on black, so the numbering is turned to make that come out as 0.
+    const auto pair = static_cast<short>(background * colourCount + (foreground ^ lightGrey));
     if (pair != 0 && !definedPairs[pair]) {
         init_pair(pair, terminalColour(foreground), terminalColour(background));
         definedPairs[pair] = true;

@@ -66,7 +66,7 @@ void TFrame::drawTop(const BoxStyle& box, uint8_t color)
         const int length = static_cast<int>(title.size());
         const int start = (size.x - length) / 2;
         row.moveChar(start - 1, ' ', color, length + 2);
-        row.moveStr(start, title, color);
+        row.moveStr(start, title, getState(sfActive) ? getColor(ColorRole::FrameTitle) : color);
     }
 
     const uint8_t iconColor = getColor(ColorRole::FrameIcon);

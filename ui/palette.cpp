@@ -14,6 +14,7 @@ constexpr RoleColors everywhere(uint8_t color, uint8_t monochrome)
     return {{color, color, color}, monochrome};
 }
 
+// Text on grey or cyan is dark: many terminals show those grounds nearly as light as their white.
 constexpr RoleColors colorsOf(ColorRole role)
 {
     using enum ColorRole;
@@ -26,15 +27,16 @@ constexpr RoleColors colorsOf(ColorRole role)
     case MenuSelected:         return everywhere(0x20, 0x07);
     case MenuSelectedDisabled: return everywhere(0x28, 0x07);
     case MenuSelectedShortcut: return everywhere(0x24, 0x0F);
-    case FramePassive:         return {{0x17, 0x37, 0x70}, 0x07};
+    case FramePassive:         return {{0x17, 0x30, 0x70}, 0x07};
     case FrameActive:          return {{0x1F, 0x3F, 0x7F}, 0x0F};
+    case FrameTitle:           return {{0x1F, 0x30, 0x70}, 0x0F};
     case FrameIcon:            return {{0x1A, 0x3A, 0x7A}, 0x0F};
     case ScrollBar:            return {{0x31, 0x13, 0x13}, 0x07};
-    case ScrollerText:         return {{0x1E, 0x3E, 0x70}, 0x07};
+    case ScrollerText:         return {{0x1E, 0x30, 0x70}, 0x07};
     case Shadow:               return everywhere(0x08, 0x07);
     case StaticText:           return everywhere(0x70, 0x07);
-    case LabelLit:             return everywhere(0x7F, 0x0F);
-    case LabelShortcut:        return everywhere(0x7E, 0x0F);
+    case LabelLit:             return everywhere(0x71, 0x0F);
+    case LabelShortcut:        return everywhere(0x74, 0x0F);
     case Button:               return everywhere(0x20, 0x07);
     case ButtonDefault:        return everywhere(0x2B, 0x0F);
     case ButtonFocused:        return everywhere(0x2F, 0x70);

@@ -10,7 +10,7 @@ enum Palette { wpBlueWindow, wpCyanWindow, wpGrayWindow };
 enum class ColorRole : uint8_t {
     Desktop = 1,
     MenuText, MenuDisabled, MenuShortcut, MenuSelected, MenuSelectedDisabled, MenuSelectedShortcut,
-    FramePassive, FrameActive, FrameIcon, ScrollBar, ScrollerText, Shadow,
+    FramePassive, FrameActive, FrameTitle, FrameIcon, ScrollBar, ScrollerText, Shadow,
     StaticText, LabelLit, LabelShortcut,
     Button, ButtonDefault, ButtonFocused, ButtonDisabled, ButtonShortcut, ButtonShadow,
     Input, InputSelected, InputArrow, Memo, MemoSelected,

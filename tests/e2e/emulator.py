@@ -9,6 +9,9 @@ PLAIN_KEYS = {"Enter": "\r", "Esc": "\x1b", "Tab": "\t", "Shift-Tab": "\x1b[Z", 
 MODIFIERS = {"Shift": 2, "Alt": 3, "Ctrl": 5}
 
 HUES = ["black", "red", "green", "brown", "blue", "magenta", "cyan", "white"]
+# The entries of the 256-colour palette that the program takes for the hues, and for their bright forms.
+PALETTE_NAMES = dict(zip([16, 124, 34, 130, 19, 127, 37, 248], HUES))
+PALETTE_NAMES |= dict(zip([240, 203, 83, 227, 63, 207, 87, 231], ["bright " + hue for hue in HUES]))
 
 ALTERNATE_SCREEN = 1049
 MOUSE_REPORTS = 1002
@@ -69,10 +72,9 @@ class Screen(pyte.Screen):
         super().reset_mode(*modes, private=private)
 
     def select_graphic_rendition(self, *attributes, **_):
-        """pyte takes the bright colours for bold ones; here they are "bright red" and so on."""
-        if len(attributes) == 1 and attributes[0] in (*range(90, 98), *range(100, 108)):
-            plane = "fg" if attributes[0] < 100 else "bg"
-            self.cursor.attrs = self.cursor.attrs._replace(**{plane: "bright " + HUES[attributes[0] % 10]})
+        """pyte gives the palette's colours as numbers; here they are "blue", "bright red" and so on."""
+        if plane := {(38, 5): "fg", (48, 5): "bg"}.get(attributes[:2]):
+            self.cursor.attrs = self.cursor.attrs._replace(**{plane: PALETTE_NAMES[attributes[2]]})
         else:
             super().select_graphic_rendition(*attributes)
 

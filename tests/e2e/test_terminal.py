@@ -65,6 +65,10 @@ def test_bright_text_is_bold_where_the_terminal_has_eight_colours(start):
     assert frame_corner("xterm") == ("white", "white", True)
 
 
+def test_with_256_colours_none_is_taken_from_the_users_theme(start):
+    assert not re.search(rb"\x1b\[(3|4|9|10)[0-7]m", start().output)
+
+
 def test_the_menu_bar_stands_out_without_colours(start):
     browser = start(env={"TERM": "vt100"})
     assert browser.cell("File").reverse
