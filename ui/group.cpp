@@ -262,7 +262,7 @@ void TGroup::changeBounds(const TRect& bounds)
     const TPoint delta = bounds.size() - size;
     TView::changeBounds(bounds);
     if (delta != TPoint())
-        forEach([=](TView& view) { view.changeBounds(view.calcBounds(delta)); });
+        forEach([=](TView& view) { view.changeBounds(view.calcBounds(view.getBounds(), delta)); });
 }
 
 bool TGroup::valid(uint16_t command)

@@ -40,7 +40,7 @@ void TView::sizeLimits(TPoint& min, TPoint& max) const
     max = owner ? owner->size : TPoint{INT_MAX, INT_MAX};
 }
 
-TRect TView::calcBounds(TPoint delta) const
+TRect TView::calcBounds(TRect bounds, TPoint delta) const
 {
     const auto follow = [this](int& edge, uint8_t flag, int ownerLength, int growth) {
         if (!(growMode & flag))
@@ -49,7 +49,6 @@ TRect TView::calcBounds(TPoint delta) const
         edge =
             (growMode & gfGrowRel) && before > 0 ? (edge * ownerLength + before / 2) / before : edge + growth;
     };
-    TRect bounds = getBounds();
     follow(bounds.a.x, gfGrowLoX, owner->size.x, delta.x);
     follow(bounds.b.x, gfGrowHiX, owner->size.x, delta.x);
     follow(bounds.a.y, gfGrowLoY, owner->size.y, delta.y);

@@ -84,8 +84,8 @@ public:
     void locate(TRect bounds);
     virtual void changeBounds(const TRect& bounds);
     virtual void sizeLimits(TPoint& min, TPoint& max) const;
-    /// The bounds that the grow mode asks for, now that the owner has grown by `delta`.
-    virtual TRect calcBounds(TPoint delta) const;
+    /// What the grow mode makes of the bounds, now that the owner has grown by `delta`.
+    virtual TRect calcBounds(TRect bounds, TPoint delta) const;
     /// Lets the user move or resize the view: by mouse if the event is a press, else by the cursor keys
     /// (with Shift to resize) until Enter or Esc.
     virtual void dragView(TEvent& event, uint8_t mode, const TRect& limits, TPoint minSize, TPoint maxSize);

@@ -3,8 +3,10 @@
 #include "ui/frame.h"
 #include "ui/scroll_bar.h"
 
+#include <utility>
+
 TWindow::TWindow(const TRect& bounds, std::string_view initialTitle, int windowNumber)
-    : TGroup(bounds), number(windowNumber), title(initialTitle), zoomRect(bounds)
+    : TGroup(bounds), number(windowNumber), title(initialTitle)
 {
     state |= sfShadow;
     options |= ofTopSelect | ofBuffered;
@@ -36,11 +38,13 @@ void TWindow::close()
 
 void TWindow::zoom()
 {
-    if (isZoomed()) {
-        locate(fitted(zoomRect));
-    } else if (owner) {
-        zoomRect = getBounds();
+    if (!owner)
+        return;
+    if (!isZoomed()) {
+        unzoomed = {getBounds(), owner->size};
         locate(owner->getExtent());
+    } else if (const auto before = std::exchange(unzoomed, std::nullopt)) {
+        locate(calcBounds(before->bounds, owner->size - before->deskSize));
     }
 }
 
@@ -104,11 +108,14 @@ void TWindow::sizeLimits(TPoint& min, TPoint& max) const
         min = max = size;
 }
 
-TRect TWindow::calcBounds(TPoint delta) const
+TRect TWindow::calcBounds(TRect bounds, TPoint delta) const
 {
-    const TPoint recentring{options & ofCenterX ? (owner->size.x - size.x) / 2 - origin.x : 0,
-                            options & ofCenterY ? (owner->size.y - size.y) / 2 - origin.y : 0};
-    return fitted(TView::calcBounds(delta).moved(recentring));
+    const bool wasZoomed = unzoomed && bounds.size() == owner->size - delta;
+    if (wasZoomed)
+        return owner->getExtent();
+    const TPoint recentring{options & ofCenterX ? (owner->size.x - size.x) / 2 - bounds.a.x : 0,
+                            options & ofCenterY ? (owner->size.y - size.y) / 2 - bounds.a.y : 0};
+    return fitted(TView::calcBounds(bounds, delta).moved(recentring));
 }
 
 TRect TWindow::fitted(const TRect& bounds) const

@@ -3,6 +3,7 @@
 
 #include "ui/group.h"
 
+#include <optional>
 #include <string>
 
 class TFrame;
@@ -48,7 +49,7 @@ public:
     void handleEvent(TEvent& event) override;
     void setState(uint16_t flag, bool enable) override;
     void sizeLimits(TPoint& min, TPoint& max) const override;
-    TRect calcBounds(TPoint delta) const override;
+    TRect calcBounds(TRect bounds, TPoint delta) const override;
     Palette getPalette() const override { return palette; }
 
 private:
@@ -56,6 +57,12 @@ private:
     /// The nearest bounds that keep the size limits and lie on the desktop.
     TRect fitted(const TRect& bounds) const;
 
+    /// Where the window lay before it was zoomed, and on how large a desktop.
+    struct Unzoomed {
+        TRect bounds;
+        TPoint deskSize;
+    };
+
     std::string title;
-    TRect zoomRect;
+    std::optional<Unzoomed> unzoomed;
 };

@@ -162,6 +162,24 @@ TEST_F(Windows, StayOnTheDesktopAtAnyTerminalSize)
     EXPECT_THAT(screen.row(24), HasSubstr("Gamma"));
 }
 
+TEST_F(Windows, StayZoomedAcrossAResizeAndGoBackToWhereTheyWouldHaveMoved)
+{
+    const TRect start(0, 17, 40, 23);
+    for (uint8_t growMode : {gfGrowAll | gfGrowRel, gfGrowLoY | gfGrowHiY | gfGrowHiX}) {
+        screen.resize({80, 25});
+        settle();
+        TWindow* const twin = openWindow(start, "");
+        TWindow* const window = openWindow(start, "");
+        twin->growMode = window->growMode = growMode;
+        window->zoom();
+        screen.resize({160, 48});
+        settle();
+        EXPECT_EQ(window->getBounds(), deskTop.getExtent());
+        window->zoom();
+        EXPECT_EQ(window->getBounds(), twin->getBounds());
+    }
+}
+
 TEST_F(Windows, AreDrawnOnceAndThenShownFromTheirBuffers)
 {
     Probe* const probe = openWindow({0, 0, 30, 8}, "")->emplace<Probe>({1, 1, 29, 7});
