@@ -100,6 +100,18 @@ void setLoaded(const Value& value)
     value.storeUnlessZero(loaded, decimal);
 }
 
+void setDebugging(const Value& value)
+{
+    value.choose(debugen, {{"ON", 1}});
+}
+
+/// The digits 0 to 3 give their own values.
+void setContrast(const Value& value)
+{
+    constexpr int schemeBits = 0x03;
+    contrast = value.first() & schemeBits;
+}
+
 void setHistoryMode(const Value& value)
 {
     constexpr int always = 0xF;
@@ -147,10 +159,7 @@ constexpr Key keys[] = {
     {"loaded", setLoaded},
     {"home", copy<home>},
     {"loadhome", setLoadHome},
-    {"debugen",
-     [](const Value& value) {
-         value.choose(debugen, {{"ON", 1}});
-     }},
+    {"debugen", setDebugging},
     {"showmetas", offByNo<showmetas>},
     {"shoswap", offByNo<shoswap>},
     {"hotlistfile", copy<hotlistfile>},
@@ -165,7 +174,7 @@ constexpr Key keys[] = {
     {"xmsstart", numberUnlessZero<xmsstart>},
     {"xms", yesOrNo<xms>},
     {"http_proxy", copy<http_proxy>},
-    {"contrast", [](const Value& value) { contrast = value.first() & 3; }},
+    {"contrast", setContrast},
     {"ftp_proxy", copy<ftp_proxy>},
     {"swapmem", [](const Value& value) { swapmem = value.first(); }},
     {"b64usrid", copy<b64usrid>},
@@ -187,7 +196,6 @@ struct Switch {
 };
 
 constexpr Switch switches[] = {
-    {'?', [](const Value&) { capfprtf(stderr, Message::Usage); }},
     {'P', copy<progdir>},
     {'T', copy<tempdir>},
     {'S', copy<b64passw>},
@@ -198,6 +206,18 @@ constexpr Switch switches[] = {
     {'B', [](const Value&) { optB = true; }},
     {'U', [](const Value&) { optB = optU = true; }},
 };
+
+// With the line of the usage above it, this just fills the Messages window of an 80-column screen.
+constexpr const char* switchLegend =
+    "/Pdir  folder of QUORVEL.CFG  /Ln  pages to cache  /HON  /HOFF   home page\n"
+    "/Tdir  temporary folder       /B   no messages     /NYES /NNO    network\n"
+    "/Stext Base64 mail password   /U   fewer gadgets   /VLOW /VHIGH  screen lines\n";
+
+const Switch* findSwitch(std::string_view argument)
+{
+    const auto found = std::ranges::find(switches, switchLetter(argument), &Switch::letter);
+    return found == std::end(switches) ? nullptr : found;
+}
 
 std::string_view unquoted(std::string_view text)
 {
@@ -289,13 +309,21 @@ char switchLetter(std::string_view argument)
 
 void applySwitch(char* argument, StartOptions& options)
 {
-    const auto found = std::ranges::find(switches, switchLetter(argument), &Switch::letter);
-    if (found == std::end(switches)) {
-        capfprtf(stderr, Message::UnknownSwitch, argument);
+    const Switch* const found = findSwitch(argument);
+    if (!found)
         return;
-    }
     char* const value = argument + 2;
     found->set({std::string_view(value).substr(0, PATH_MAX), options});
     if (found->letter == 'S')
         blankArgument(value);
+}
+
+void answerSwitch(std::string_view argument)
+{
+    if (switchLetter(argument) == '?') {
+        capfprtf(stderr, Message::Usage);
+        cap_fputs(switchLegend, stderr);
+    } else if (!findSwitch(argument)) {
+        capfprtf(stderr, Message::UnknownSwitch, argument);
+    }
 }

@@ -41,3 +41,5 @@ bool isSwitch(std::string_view argument);
 char switchLetter(std::string_view argument);
 /// Applies one of main()'s arguments that is a switch. A password is blanked there.
 void applySwitch(char* argument, StartOptions& options);
+/// Prints the usage for "/?", and a complaint for a switch that does not exist.
+void answerSwitch(std::string_view argument);

@@ -100,6 +100,11 @@ void TQuorvel::openFirstDocuments(Arguments arguments)
             processArg(argument);
     if (loadHome && home)
         openHomePage();
+
+    // Last of all, since a document that has loaded puts the Messages window away.
+    for (const char* argument : arguments)
+        if (isSwitch(argument))
+            answerSwitch(argument);
 }
 
 void TQuorvel::processArg(std::string_view document)

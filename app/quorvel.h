@@ -22,7 +22,8 @@ public:
     explicit TQuorvel(Arguments arguments = {});
     ~TQuorvel() override;
 
-    /// Opens the documents that the arguments name, or else the home page.
+    /// Opens the documents that the arguments name, or else the home page; then answers "/?" and unknown
+    /// switches.
     void openFirstDocuments(Arguments arguments);
 
     /// Opens a new window, and tells whether there is one. The caller clears `refererString` if it wants no

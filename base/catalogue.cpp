@@ -21,11 +21,10 @@ constexpr Entry catalogue[] = {
     {ShuttingDown, "Shutting down . . .\n"},
     {MissingSetting, "This needs a line that begins with %s in QUORVEL.CFG.\n"},
     // The product's name and its version are taken from fixed columns: see the header.
-    {Product, "\003QRVL 1.0 (text mode)\n\n\003Quorvel, the web browser with windows for your terminal\n\n"},
+    {Product, "\003QRVL 1.0 (text mode)\n\n\003Quorvel, the web browser with windows for your terminal\n"},
     {About, "\003Web pages and forms, FTP, news and mail\n\n\003F3 opens an address, F10 the menus, and Alt-X leaves."},
     {ShellBanner, "DOS: Quorvel is waiting. Type exit to return to it."},
-    {Usage, "Usage: quorvel [/Pprogdir] [/Ttempdir] [/Spassword] [/Lcount] [/VHIGH|LOW]\n"
-            "[/HON|OFF] [/NYES|NO] [/B] [/U] [/?] [address|file]...\n"},
+    {Usage, "Usage: quorvel [switch]... [address or file]...\n"},
     {UnknownSwitch, "%.300s is neither a switch nor a file. /? lists the switches.\n"},
     {FileNotOpened, "Cannot open the %sfile %.300s, or it is empty.\n"},
 

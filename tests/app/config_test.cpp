@@ -137,8 +137,10 @@ TEST_F(SwitchTest, EachSetsItsSettingAndAnUnknownOneIsReported)
     EXPECT_EQ(options.textMode, TextMode::High);
 
     for (std::string text :
-         {"/hon", "/Vlow", "/Vmiddle", "/L7", "/L0", "/nNO", "/T/a b", "/P", "/Spw", "/Zoo"})
+         {"/hon", "/Vlow", "/Vmiddle", "/L7", "/L0", "/nNO", "/T/a b", "/P", "/Spw", "/Zoo"}) {
         applySwitch(text.data(), options);
+        answerSwitch(text);
+    }
     EXPECT_TRUE(options.loadHome);
     EXPECT_EQ(options.textMode, TextMode::Low);
     EXPECT_EQ(loaded, 7);

@@ -25,10 +25,11 @@ def test_the_quiet_switches_take_gadgets_and_messages_away(start, switch, report
     assert ("Messages" in browser.text) == ("home=" in browser.text) == reports
 
 
-def test_usage_and_unknown_switches_do_not_stop_the_start(start):
-    browser = start("/?", "/Zoo")
-    assert set(re.findall(r"\[/(.)", browser.text)) == set("PTSLVHNBU?")
-    assert "/Zoo is neither" in browser.text
+def test_the_usage_and_an_unknown_switch_are_in_view_over_the_first_document(start, page):
+    text = start("/?", page, size=(80, 24)).text
+    assert "The page's text" in text and "Usage: quorvel" in text
+    assert set(re.findall(r"[ ║]/([A-Z])", text)) == set("PTSLVHNBU")
+    assert "/Zoo is neither" in start("/Zoo", page).text
 
 
 def test_the_password_leaves_the_process_list(start):
