@@ -10,8 +10,8 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <unistd.h>
 #include <utility>
 
@@ -53,7 +53,11 @@ public:
     void suspend() override;
     void resume() override;
 
+    /// Leaves the terminal for good, with the rows that it had before any were asked for.
+    void close();
+
 private:
+    void askForRows(int rows);
     bool receive(Milliseconds patience);
     std::optional<TerminalInput> decode();
 
@@ -61,6 +65,7 @@ private:
     InputDecoder decoder;
     std::optional<TerminalInput> heldBack;
     Instant nextPoll;
+    int rowsToRestore = 0; ///< 0 while the size is the user's own.
     bool mouseEnabled = false;
     bool suspended = false;
 };
@@ -75,10 +80,24 @@ HostTerminal::HostTerminal()
 
 HostTerminal::~HostTerminal()
 {
-    suspend();
+    close();
     openedTerminal = nullptr;
     if (terminal == this)
         terminal = nullptr;
+}
+
+void HostTerminal::close()
+{
+    suspend();
+    if (rowsToRestore != 0)
+        askForRows(std::exchange(rowsToRestore, 0));
+}
+
+void HostTerminal::askForRows(int rows)
+{
+    char request[sizeof "\x1B[8;-2147483648;-2147483648t"]; // After a fatal stop there may be no heap.
+    std::snprintf(request, sizeof request, "\x1B[8;%d;%dt", rows, reportedTerminalSize().columns);
+    screen.send(request);
 }
 
 void HostTerminal::requestRows(int rows)
@@ -86,9 +105,10 @@ void HostTerminal::requestRows(int rows)
     const ScreenSize before = reportedTerminalSize();
     if (before.rows == rows)
         return;
-    screen.send(("\x1B[8;" + std::to_string(rows) + ';' + std::to_string(before.columns) + 't').c_str());
+    askForRows(rows);
     for (const Instant end = now() + resizePatience; now() < end; poll(nullptr, 0, resizePollMilliseconds))
         if (reportedTerminalSize() != before) {
+            rowsToRestore = rows == rowsToRestore ? 0 : before.rows;
             resized = 0;
             screen.fitToTerminal();
             return;
@@ -201,7 +221,7 @@ std::unique_ptr<Terminal> openTerminal()
         return nullptr;
     std::atexit([] {
         if (openedTerminal)
-            openedTerminal->suspend();
+            openedTerminal->close();
     });
     return opened;
 }

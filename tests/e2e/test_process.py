@@ -10,10 +10,14 @@ from emulator import ALTERNATE_SCREEN, MOUSE_REPORTS
 from harness import PROGRAM, SANITIZED
 
 
-@pytest.fixture
-def reading(start, tmp_path):
-    """A browser that shows a page, and so has temporary files."""
+@pytest.fixture(autouse=True)
+def page(tmp_path):
     (tmp_path / "page.html").write_text("<p>Some words.")
+
+
+@pytest.fixture
+def reading(start):
+    """A browser that shows a page, and so has temporary files."""
     browser = start("page.html")
     assert browser.temporary_files()
     assert {ALTERNATE_SCREEN, MOUSE_REPORTS} <= browser.screen.private_modes
@@ -41,10 +45,20 @@ def test_a_terminal_that_cannot_serve_is_refused(start, term):
     assert_left_in_order(browser)
 
 
-def test_exit_leaves_everything_in_order(reading):
-    assert reading.exit() == 0
-    assert reading.stderr == ""
-    assert_left_in_order(reading)
+@pytest.mark.parametrize("debugen", ["OFF", "ON"])
+def test_exit_leaves_everything_in_order(start, debugen):
+    browser = start("page.html", "page.html", config={"debugen": debugen})
+    assert browser.temporary_files()
+    assert (browser.exit(), browser.stderr) == (0, "")
+    assert_left_in_order(browser)
+
+
+def test_a_terminal_left_in_the_high_mode_gets_its_size_back(start):
+    browser = start("/VHIGH", grants_size=True)
+    assert len(browser.lines) == 50
+    browser.process.terminate()
+    browser.wait_for_exit()
+    assert len(browser.lines) == 25
 
 
 @pytest.mark.parametrize("number, keys", [(signal.SIGTERM, []), (signal.SIGHUP, ["F3"])])
@@ -73,9 +87,18 @@ def test_a_vanished_terminal_ends_the_program(reading):
     assert reading.temporary_files() == []
 
 
+def test_a_fatal_stop_shows_its_line_then_cleans_up_and_repeats_it(start):
+    line = "quorvel:  breakout( ) called from:  URLoader( )."
+    browser = start("page.html", "missing.html", config={"errorhtml": "gone.html"}, wait=False)
+    assert browser.wait_for_exit() == 83
+    assert browser.stderr == line + "  Program terminating . . .\n"
+    assert_left_in_order(browser)
+
+    start("missing.html", env={"QUORVEL_PAUSE_PERCENT": None}, wait=False).wait_for(line)
+
+
 @pytest.mark.skipif(SANITIZED, reason="the sanitizers bring their own heap")
-def test_a_full_heap_is_a_fatal_stop_whose_line_outlives_the_screen(start, tmp_path):
-    (tmp_path / "page.html").write_text("<p>Some words.")
+def test_a_full_heap_is_a_fatal_stop_whose_line_outlives_the_screen(start):
     for size in range(512, 0, -32):
         browser = start("page.html", env={"QUORVEL_HEAP_KIB": size})
         browser.process.terminate()

@@ -1,12 +1,9 @@
-"""Switches, the configuration file, temporary files, and the ways in which the program ends."""
+"""The start: switches, the configuration file, the first documents and the temporary directory."""
 
 import re
-import signal
 from pathlib import Path
 
 import pytest
-
-from emulator import MOUSE_REPORTS
 
 
 @pytest.fixture
@@ -41,11 +38,6 @@ def test_the_password_leaves_the_process_list(start):
 def test_switches_override_the_file(start):
     for switches, rows in [([], 50), (["/VLOW"], 25)]:
         assert len(start(*switches, config={"textmode": "high"}, grants_size=True).lines) == rows
-
-
-def test_without_a_mouse_the_terminal_keeps_its_clicks(start):
-    assert MOUSE_REPORTS in start().screen.private_modes
-    assert MOUSE_REPORTS not in start(config={"mouse": "NO"}).screen.private_modes
 
 
 def test_the_home_page_opens_unless_something_else_does(start, tmp_path, page):
@@ -115,34 +107,3 @@ def test_an_unusable_tempdir_gives_way_to_a_private_one(start, page):
     assert modes == {(0o700, 0o600)}
     browser.press("Alt-M")
     assert "tempdir is unusable" in browser.text
-
-
-@pytest.mark.parametrize("debugen", ["OFF", "ON"])
-def test_exit_leaves_nothing_behind(start, page, debugen):
-    browser = start(page, page, config={"debugen": debugen})
-    assert browser.temporary_files()
-    browser.click("File")
-    browser.click("Exit")
-    assert browser.wait_for_exit() == 0
-    assert (browser.temporary_files(), browser.stderr) == ([], "")
-    assert browser.terminal_settings() == browser.first_terminal_settings
-
-
-def test_a_request_to_end_removes_the_temporary_files(start, page):
-    browser = start(page)
-    browser.press("F3")
-    assert browser.temporary_files()
-    browser.process.terminate()
-    assert browser.wait_for_exit() == 128 + signal.SIGTERM
-    assert browser.temporary_files() == []
-
-
-def test_a_fatal_stop_shows_its_line_then_cleans_up_and_repeats_it(start, page):
-    line = "quorvel:  breakout( ) called from:  URLoader( )."
-    browser = start(page, "missing.html", config={"errorhtml": "gone.html"}, wait=False)
-    assert browser.wait_for_exit() == 83
-    assert browser.stderr == line + "  Program terminating . . .\n"
-    assert browser.temporary_files() == []
-    assert browser.terminal_settings() == browser.first_terminal_settings
-
-    start("missing.html", env={"QUORVEL_PAUSE_PERCENT": None}, wait=False).wait_for(line)
