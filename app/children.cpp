@@ -1,45 +1,42 @@
 #include "app/quorvel.h"
 #include "base/messages.h"
-#include "platform/child.h"
-#include "platform/dos_state.h"
 
 namespace {
 
 constexpr size_t bannerColumn = 5;
 
-/// Puts back an interrupt vector that a child program may have taken over.
-class SavedVector {
-public:
-    explicit SavedVector(uint8_t number) : interrupt(number), handler(getRealModeVector(number)) {}
-    ~SavedVector() { setRealModeVector(interrupt, handler); }
-    SavedVector(const SavedVector&) = delete;
-    SavedVector& operator=(const SavedVector&) = delete;
-
-private:
-    uint8_t interrupt;
-    FarPointer handler;
-};
-
-ChildResult runKeepingVectors(const std::string& program, const std::vector<std::string>& arguments)
-{
-    const SavedVector divideError(0x00);
-    const SavedVector overlayManager(0x3F);
-    return runSwapped(program, arguments);
-}
+// The interrupts whose vectors a child program may leave changed.
+constexpr uint8_t divideError = 0x00;
+constexpr uint8_t overlayManager = 0x3F;
 
 } // namespace
 
 void TQuorvel::runShell()
 {
-    runChild(commandInterpreter(), {}, '\n' + messageText(Message::ShellBanner).substr(bannerColumn) + '\n');
+    suspendForChild();
+    writeStandardOutput('\n' + messageText(Message::ShellBanner).substr(bannerColumn) + '\n');
+    const std::string comspec = commandInterpreter();
+    resumeAfterChild(comspec, runSwapped(comspec));
 }
 
-void TQuorvel::runChild(const std::string& program, const std::vector<std::string>& arguments,
-                        std::string_view banner)
+void TQuorvel::runViewer(const std::string& file)
+{
+    const std::string viewer = "RURURER";
+    suspendForChild();
+    resumeAfterChild(viewer, runSwapped(viewer, {file}));
+}
+
+void TQuorvel::suspendForChild()
 {
     suspend();
-    writeStandardOutput(banner);
-    const ChildResult childResult = runKeepingVectors(program, arguments);
+    savedVector00 = getRealModeVector(divideError);
+    savedVector3F = getRealModeVector(overlayManager);
+}
+
+void TQuorvel::resumeAfterChild(const std::string& program, ChildResult childResult)
+{
+    setRealModeVector(overlayManager, savedVector3F);
+    setRealModeVector(divideError, savedVector00);
     resume();
 
     if (childResult == ChildResult::StartFailed)

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr const char* externalViewer = "RURURER";
-
 void showAbout()
 {
     constexpr int margin = 3;
@@ -55,7 +53,7 @@ void TQuorvel::doDeferredWork()
 {
     deskTop->destroy(std::exchange(windowToDestroy, nullptr));
     if (const auto file = std::exchange(fileToView, std::nullopt))
-        runChild(externalViewer, {*file});
+        runViewer(*file);
 }
 
 bool TQuorvel::obey(const MessageEvent& message)

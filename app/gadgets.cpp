@@ -56,29 +56,36 @@ void TClockView::update()
     display({digits, std::strftime(digits, sizeof digits, "%H:%M:%S", &local)});
 }
 
-void THeapView::update()
+std::optional<size_t> THeapView::GetHeapSize()
 {
     if (now() >= nextCheck) {
-        state = heapCheck();
+        heapState = heapCheck();
         nextCheck = now() + heapCheckInterval;
     }
-    switch (state) {
-    case HeapState::Sound:
-        display(heapFreeBytes());
-        break;
-    case HeapState::Exhausted:
-        display("     No heap");
-        break;
-    case HeapState::Damaged:
+    if (heapState == HeapState::Damaged) {
         capfprtf(stderr, Message::HeapDamaged);
         display("Heap corrupt");
         breakout("THeapView::GetHeapSize", Fatal::HeapDamaged);
     }
+    return heapState == HeapState::Sound ? std::optional(heapFreeBytes()) : std::nullopt;
+}
+
+void THeapView::update()
+{
+    if (const auto freeBytes = GetHeapSize())
+        display(*freeBytes);
+    else
+        display("     No heap");
+}
+
+uint64_t TSockView::totalBytes()
+{
+    return socketByteCount();
 }
 
 void TSockView::update()
 {
-    display(socketByteCount());
+    display(totalBytes());
 }
 
 uint64_t TDiskView::freeSpace()

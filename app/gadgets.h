@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "ui/view.h"
 
+#include <optional>
 #include <string>
 
 class TGadget : public TView {
@@ -38,7 +39,10 @@ public:
     void update() override;
 
 private:
-    HeapState state = HeapState::Sound;
+    /// The free bytes, if there are any.
+    std::optional<size_t> GetHeapSize();
+
+    HeapState heapState = HeapState::Sound;
     Instant nextCheck;
 };
 
@@ -46,6 +50,9 @@ class TSockView : public TGadget {
 public:
     explicit TSockView(const TRect& bounds) : TGadget(bounds) { TSockView::update(); }
     void update() override;
+
+private:
+    static uint64_t totalBytes();
 };
 
 /// Asks the disk of the temporary directory more and more rarely while nothing changes.

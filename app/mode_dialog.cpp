@@ -43,7 +43,7 @@ public:
     mHTTPDlg(std::string_view title, const char* label, int& word)
         : TDialog(74, 10, title), modeLabel(label), modeWord(word)
     {
-        modeText = emplace<TStaticText>({4, 2, 52, 3}, "");
+        modeText = emplace<TVarText>({4, 2, 52, 3}, "");
         emplace<TStaticText>({4, 4, 52, 5}, formatted("(Auditing is %s.)", enabledIf(modeWord & auditBits)));
         emplace<TButton>({29, 7, 45, 9}, "~O~K", cmCancel, bfDefault);
         if (modeWord != 0)
@@ -71,7 +71,7 @@ private:
 
     const char* modeLabel;
     int& modeWord;
-    TStaticText* modeText;
+    TVarText* modeText;
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "app/config.h"
+#include "platform/child.h"
+#include "platform/dos_state.h"
 #include "ui/program.h"
 
 #include <optional>
@@ -69,8 +71,10 @@ private:
 
     // children.cpp
     void runShell();
-    void runChild(const std::string& program, const std::vector<std::string>& arguments,
-                  std::string_view banner = {});
+    void runViewer(const std::string& file);
+    void suspendForChild();
+    /// Takes the terminal back, and reports a child that did not run.
+    void resumeAfterChild(const std::string& program, ChildResult childResult);
 
     THeapView* heapView = nullptr;
     TClockView* clockView = nullptr;
@@ -80,6 +84,9 @@ private:
     // Work that the next pass of the loop begins with, when those who asked for it have returned.
     TView* windowToDestroy = nullptr;
     std::optional<std::string> fileToView;
+
+    FarPointer savedVector00;
+    FarPointer savedVector3F;
 
     bool loadHome = true;
 };

@@ -29,7 +29,10 @@ constexpr size_t headerSize = 4;
 constexpr size_t spanUnits = 64;
 constexpr size_t smallestChunk = 4096;
 constexpr size_t kibibyte = 1024;
-constexpr Heap::Limits programLimits{127 * 128 * kibibyte, 128 * kibibyte, 128};
+
+constexpr size_t heapChunkSize = 128 * kibibyte;
+constexpr size_t heapMaxChunks = 128; ///< The sentinel takes the first number.
+constexpr size_t heapBudget = (heapMaxChunks - 1) * heapChunkSize;
 
 size_t unitsFor(size_t size)
 {
@@ -49,7 +52,7 @@ void require(bool sound)
 
 Heap::Limits limitsFromEnvironment()
 {
-    Heap::Limits limits = programLimits;
+    Heap::Limits limits{heapBudget, heapChunkSize, heapMaxChunks};
     if (const char* text = std::getenv("QUORVEL_HEAP_KIB"))
         limits.budget = std::max(std::strtoul(text, nullptr, 10) * kibibyte, limits.chunkSize);
     return limits;

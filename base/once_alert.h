@@ -1,3 +1,4 @@
+/// Keeps a repeated report from flooding the Messages window.
 #pragma once
 
 #include "base/messages.h"

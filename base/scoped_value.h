@@ -1,3 +1,4 @@
+/// A guard for a change that must be undone on every way out.
 #pragma once
 
 #include <type_traits>

@@ -130,8 +130,6 @@ std::string commandInterpreter()
 
 void writeStandardOutput(std::string_view text)
 {
-    if (text.empty())
-        return;
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }

@@ -15,6 +15,13 @@ void TListBoxH::newList(List newItems)
     setRange(items.getCount());
 }
 
+void TListBoxH::setData(const Record& record)
+{
+    if (record.list != &items)
+        newList(std::move(*record.list));
+    focusAndDraw(record.selection);
+}
+
 std::string_view TListBoxH::getText(int item, int maxLength) const
 {
     return items.empty() ? "" : std::string_view(items.at(item)).substr(0, maxLength);

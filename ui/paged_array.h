@@ -1,3 +1,6 @@
+/// A growable array that never asks for a large block. One allocation is limited to less than 64 KiB, so
+/// whatever grows with outside input lives here and not in a std::vector. Items stay where they are while
+/// the array grows. T must be default-constructible and movable.
 #pragma once
 
 #include <algorithm>
@@ -7,9 +10,6 @@
 #include <memory>
 #include <vector>
 
-/// A growable array that never asks for a large block. One allocation is limited to less than 64 KiB, so
-/// whatever grows with outside input lives here and not in a std::vector. Items stay where they are while
-/// the array grows. T must be default-constructible and movable.
 template <class T>
 class PagedArray {
     template <class Array, class Item>

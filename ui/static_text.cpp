@@ -6,12 +6,6 @@ TStaticText::TStaticText(const TRect& bounds, std::string_view initialText) : TV
 {
 }
 
-void TStaticText::setText(std::string_view newText)
-{
-    text = newText;
-    drawView();
-}
-
 void TStaticText::draw()
 {
     const uint8_t color = getColor(ColorRole::StaticText);
@@ -29,6 +23,12 @@ void TStaticText::draw()
         if (before.substr(row.size()).starts_with('\n'))
             centred = false;
     }
+}
+
+void TVarText::setText(std::string_view newText)
+{
+    text = newText;
+    drawView();
 }
 
 TLabel::TLabel(const TRect& bounds, std::string_view title, TView* control)

@@ -10,12 +10,18 @@ class TStaticText : public TView {
 public:
     TStaticText(const TRect& bounds, std::string_view initialText);
 
-    void setText(std::string_view newText);
-
     void draw() override;
 
 protected:
     std::string text;
+};
+
+/// A text that is replaced while it is shown.
+class TVarText : public TStaticText {
+public:
+    using TStaticText::TStaticText;
+
+    void setText(std::string_view newText);
 };
 
 /// Names a control: lights up with it, and gives it the focus on a click or on its "~H~ot" key.

@@ -138,7 +138,6 @@ public:
     // The commands that menus, the status line and buttons may issue
 
     static bool commandEnabled(uint16_t command);
-    static void enableCommands(const TCommandSet& commands) { setCmdState(commands, true); }
     static void disableCommands(const TCommandSet& commands) { setCmdState(commands, false); }
     static void setCmdState(const TCommandSet& commands, bool enable);
 

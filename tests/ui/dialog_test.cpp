@@ -192,8 +192,8 @@ TEST_F(Dialog, ListScrollsBothWaysAndTakesADoubleClick)
     TListBoxH::List items;
     for (int number = 0; number < 10'000; ++number)
         items.insert("item " + std::to_string(number) + " of many");
-    list->newList(std::move(items));
-    list->focusAndDraw(9000);
+    list->setData({&items, 9000});
+    list->setData(list->getData());
     list->select();
     press({kbPgDn, kbRight, kbRight, kbRight, kbRight, characterKey(controlCharacter('S'))});
     look();
