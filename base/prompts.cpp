@@ -19,8 +19,11 @@ std::string HTPrompt(std::string_view message, std::string_view preset)
 {
     const bool secret = contains(message, "assword");
     const TRect lineBounds{6, 2, 44, 3};
+    constexpr int width = 50;
+    // The message may hold most of an address, and so be nearly as long as one allocation allows.
+    message = message.substr(0, width);
 
-    TDialog dialog(50, 7, secret ? "Password" : message);
+    TDialog dialog(width, 7, secret ? "Password" : message);
     TInputLine* const line = secret ? dialog.emplace<TPasswordInputLine>(lineBounds, maxInputLength)
                                     : dialog.emplace<TInputLine>(lineBounds, maxInputLength);
     if (!secret)

@@ -137,6 +137,10 @@ def test_a_password_is_asked_until_it_is_right_and_then_remembered(start, tree):
     assert b"debugen:" in browser.output and b"s3cret" not in browser.output
 
 
+def test_the_longest_user_name_is_asked_for_its_password(start):
+    start(f"ftp://{'u' * 32680}@h/").wait_for("Enter password")
+
+
 NO_SYST = {"SYST": "500 What?\n"}
 UNIX_PATH = {"PWD": '257 "/" is current\n'}
 
