@@ -69,7 +69,8 @@ void start()
         setenv(name, scratch().path().c_str(), 1);
     progdir = tempdir = scratch().path();
     cookiedir = scratch().path("");
-    cookiemode = refmode = Mode::Enabled | Mode::On;
+    hotlistfile = scratch().path("hotlist.htm");
+    cookiemode = refmode = Mode::Enabled | Mode::On | Mode::Monitoring;
     scratch().write(errorPage, "Failed.");
     user = new User;
     application = new TQuorvel;

@@ -9,9 +9,20 @@ namespace {
 
 constexpr std::string_view types[] = {"text/html", "text/html; charset=utf-8", "text/plain",
                                       "text/plain; charset=utf-8"};
-constexpr uint16_t commands[] = {
-    cmActivateAnchor, cmShowDestination, cmCloneWindow, cmSearchIndex,      cmSaveRendering,    cmClipView,
-    cmFind,           cmPriorDocument,   cmPrevAnchor,  cmAddLinkToHotlist, cmDownloadSelection};
+constexpr uint16_t commands[] = {cmActivateAnchor,
+                                 cmShowDestination,
+                                 cmCloneWindow,
+                                 cmSearchIndex,
+                                 cmSaveRendering,
+                                 cmClipView,
+                                 cmFind,
+                                 cmPriorDocument,
+                                 cmPrevAnchor,
+                                 cmAddLinkToHotlist,
+                                 cmDownloadSelection,
+                                 cmAddToHotlist,
+                                 cmGoTo,
+                                 cmReloadCurrent};
 constexpr int maxActions = 12;
 
 void act(TURLWindow& window, Input& input)
