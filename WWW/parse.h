@@ -26,7 +26,8 @@ constexpr uint16_t httpPort = 80;
 constexpr uint16_t httpsPort = 443;
 
 /// Longer addresses are refused where they enter the program, so any address that is known may be parsed.
-constexpr size_t maxAddressLength = 32700;
+/// A string that holds one, and a few words beside it, may also double its room and still fit one allocation.
+constexpr size_t maxAddressLength = 32500;
 
 /// An address taken apart, without its punctuation. A part that is absent differs from an empty one.
 struct AddressParts {

@@ -30,7 +30,7 @@ extern "C" size_t LLVMFuzzerMutate(char* data, size_t size, size_t maxSize);
 /// Now and then, repeats a short piece of the input until it is just below a length that the program knows.
 extern "C" size_t LLVMFuzzerCustomMutator(char* data, size_t size, size_t maxSize, unsigned seed)
 {
-    constexpr size_t lengths[] = {260, 1030, 4100, 8200, 10900, 16390, 21770, 32000, 32700, 32770, 65540};
+    constexpr size_t lengths[] = {260, 1030, 4100, 8200, 10900, 16390, 21770, 32000, 32500, 32770, 65540};
     constexpr unsigned oneIn = 32, longestPiece = 40, slack = 80;
 
     std::minstd_rand random(seed);

@@ -224,6 +224,17 @@ def test_an_endless_listing_is_cut_and_shown(start):
         browser.wait_for("is too long and was cut")
 
 
+def test_the_longest_addresses_are_asked_about_and_followed(start):
+    def longest(before, after):
+        return before + "x" * (32490 - len(before + after)) + after
+
+    with odd_server({"RETR": "550 No\n"}, data=[b"-rw- 1 u g 12 Jan 12 10:00 entry\r\n"]):
+        start(longest("ftp://", "@127.0.0.1/")).wait_for("Password")
+        browser = start(longest(f"{SITE}/", "/a/b"), size=TALL)
+        browser.follow("entry")
+        browser.wait_for("Up to b")
+
+
 def test_an_endless_reply_is_given_up(start):
     with odd_server({}, greeting=itertools.repeat("220-Hello\n" * 1000)):
         start(SITE, size=TALL).wait_for("reply is too long")

@@ -143,12 +143,12 @@ def test_the_body_of_a_post_is_sent_once_and_never_in_an_address(start, serve):
 
 
 def test_a_long_form_is_posted_whole(start, serve):
-    fields = "".join(f'<input type="hidden" name="f{number}" value="{"x" * 900}">' for number in range(36))
+    fields = "".join(f'<input type="hidden" name="f{number}" value="{"x" * 895}">' for number in range(36))
     form = f'<form action="/result" method="post"><input type="submit">{fields}</form>'
     server = serve({"/": page(form), "/result": lambda request: page(f"Got {request.body.count('x')}")})
     browser = start(server.url("/?" + "r" * 900), config={"refmode": "ON"})
     browser.press("Enter")
-    browser.wait_for("Got 32400")
+    browser.wait_for("Got 32220")
     assert len(f"{server.requests[1].headers}{server.requests[1].body}") > 2**15
 
 
