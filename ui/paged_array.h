@@ -107,6 +107,7 @@ public:
 private:
     static constexpr size_t pageBytes = 2048;
     static constexpr size_t maxPages = 4096;
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the items may well be pointers.
     static constexpr size_t pageItems = std::bit_floor(std::max<size_t>(pageBytes / sizeof(T), 1));
 
     std::vector<std::unique_ptr<T[]>> pages;
