@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "base/text.h"
 #include "net/cookie_record.h"
+#include "net/socket.h"
 #include "stack/stack.h"
 
 #include <algorithm>
@@ -279,7 +280,7 @@ std::string ckypname(std::string_view host)
 
 int ckstore(std::string_view value)
 {
-    if (!requestMayUseCookies())
+    if (!requestMayUseCookies() || stopStatusOf(s_download_slot) == StopStatus::ByUser)
         return 0;
 
     int stored = 0;

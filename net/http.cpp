@@ -167,7 +167,13 @@ int HTTPLoad::deliver(HTTPReply& reply)
 {
     s_download_slot = connection.slot();
     const int status = reply.handOver(documentAddress, anchor, output, std::move(sink));
-    if (status == HT_LOADED && stopStatusOf(connection.slot()) != StopStatus::Discarding)
+    const StopStatus stop = stopStatusOf(connection.slot());
+    // Esc among the cookies of a redirection ends the load, not just this reply.
+    if (stop == StopStatus::ByUser && HTRedirectLocation) {
+        HTRedirectLocation.reset();
+        return noReply;
+    }
+    if (status == HT_LOADED && stop != StopStatus::Discarding)
         reply.checkLength();
     return status;
 }

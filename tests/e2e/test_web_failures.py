@@ -2,12 +2,13 @@
 
 import itertools
 import select
+import signal
 import socket
 from pathlib import Path
 
 import pytest
 
-from web_server import RESET, STALL, page, reply
+from web_server import RESET, STALL, page, redirect, reply
 
 SOCKET_SLOTS = 16
 
@@ -78,6 +79,23 @@ def test_esc_stops_a_handshake_without_a_second_attempt(start, serve):
             peer.recv(1)
             browser.send("\x1b")
             assert_recovers(browser, serve, "User Escaped", "Unable to make secure connection")
+
+
+def test_esc_among_the_cookies_of_a_redirection_ends_the_load(start, serve, tmp_path):
+    config = {"cookiemode": "ON", "cookiedir": f"{tmp_path}/"}
+    with socket.create_server(("127.0.0.1", 0)) as listener:
+        browser = start("http://%s:%d/" % listener.getsockname(), config=config, wait=False)
+        browser.wait_for(lambda: select.select([listener], [], [], 0)[0], "the call")
+        with listener.accept()[0] as peer:
+            peer.recv(9999)
+            # One key is taken for each cookie, so Esc has its turn halfway through them.
+            browser.process.send_signal(signal.SIGSTOP)
+            peer.sendall(redirect("/next", *(f"Set-Cookie: c{number}=1" for number in range(200))))
+            browser.send("x" * 100 + "\x1b")
+            browser.process.send_signal(signal.SIGCONT)
+            browser.wait_for("COULD NOT BE LOADED")
+        assert not select.select([listener], [], [], 0)[0]
+    assert 1 < len((tmp_path / "127_0_0.1").read_text().splitlines()) < 200
 
 
 @pytest.mark.parametrize("secure", [False, True])
