@@ -13,7 +13,8 @@ constexpr size_t maxPendingLinks = 256;
 /// "[name]" for the file that an address ends in; the fallback when there is none or `showmetas` is off.
 std::string HTMLObject::fileLabel(std::string_view address, std::string_view fallback) const
 {
-    const std::string_view name = showmetas ? afterLast(address, '/') : "";
+    const std::string shown = showmetas ? displayableAddress(address) : "";
+    const std::string_view name = afterLast(shown, '/');
     return name.empty() ? std::string(fallback) : joined({"[", localText(name), "]"});
 }
 

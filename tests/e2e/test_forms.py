@@ -62,8 +62,8 @@ def test_a_password_goes_to_the_server_and_nowhere_else(start, server, tmp_path)
         assert "hunter2" not in place
 
 
-def test_a_password_in_an_address_is_not_shown_after_a_redirect_or_in_a_frame(start, server):
-    server.routes["/other"] = page("Other <frame src=http://me:hunter2@host/>")
+def test_a_password_in_an_address_is_not_shown_after_a_redirect_or_as_a_label(start, server):
+    server.routes["/other"] = page("Other <frame src=http://me:hunter2@host/> <img src=//me:hunter2@host>")
     browser = start()
     browser.open(f"http://me:hunter2@127.0.0.1:{server.port}/moved")
     assert "Other" in browser.text and "hunter2" not in browser.text
