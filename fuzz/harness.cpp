@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "render/window/url_window.h"
 #include "tests/support/memory_terminal.h"
+#include "ui/memory.h"
 
 #include <cerrno>
 #include <climits>
@@ -24,6 +25,7 @@ constexpr std::string_view errorPage = "ERROR.HTM";
 
 /// libFuzzer shares the process, and is bound neither to the directory nor to the size of a block.
 thread_local bool inBrowser = false;
+int64_t allocationsUntilShortage = 0;
 
 /// Types whenever the program would sleep. The round of answers gets out of any dialog in the end.
 class User : public MemoryTerminal {
@@ -72,6 +74,7 @@ void start()
     hotlistfile = scratch().path("hotlist.htm");
     cookiemode = refmode = Mode::Enabled | Mode::On | Mode::Monitoring;
     scratch().write(errorPage, "Failed.");
+    fillReserve();
     user = new User;
     application = new TQuorvel;
 }
@@ -89,6 +92,7 @@ void settle()
 
 void cleanUp()
 {
+    runShortAt(0);
     TProgram::deskTop->forEach([](TView& view) {
         if (dynamic_cast<TURLWindow*>(&view))
             TProgram::deskTop->destroy(&view);
@@ -139,10 +143,15 @@ bool leadsOutOf(const std::string& directory, const std::string& path)
     return path.size() < PATH_MAX && !(absolutePath(path) + '/').starts_with(directory + '/');
 }
 
+void runShortAt(int allocation)
+{
+    allocationsUntilShortage = allocation;
+}
+
 void visit(std::string_view address, bool download)
 {
     const ScopedValue mode(downloadMode, download);
-    openDocumentWindow(address);
+    require(openDocumentWindow(address), "a first window opens");
     settle();
 }
 
@@ -173,15 +182,27 @@ void* operator new[](size_t size)
     return operator new(size);
 }
 
-// The linker sends the program's calls of open() and opendir() here.
+// The linker sends the program's calls of malloc(), open() and opendir() here.
 extern "C" {
 
+void* __real_malloc(size_t size);
 int __real_open(const char* path, int flags, mode_t mode);
 DIR* __real_opendir(const char* path);
 
+void* __wrap_malloc(size_t size)
+{
+    if (!inBrowser || --allocationsUntilShortage != 0)
+        return __real_malloc(size);
+    // These would go first, and spare the cached documents.
+    while (TBufListEntry::freeHead()) {
+    }
+    return nullptr;
+}
+
 int __wrap_open(const char* path, int flags, mode_t mode)
 {
-    if (!isOutOfBounds(path))
+    // A descriptor that only names a path gives no access to it.
+    if ((flags & O_PATH) || !isOutOfBounds(path))
         return __real_open(path, flags, mode);
     require((flags & O_ACCMODE) == O_RDONLY, "files are written only where they belong");
     return -1;

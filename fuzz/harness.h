@@ -38,6 +38,9 @@ std::string_view expanded(std::string_view text);
 /// given size. After the last, connections are refused.
 void serve(std::string_view texts, size_t pieceSize = 4096);
 
+/// The heap has no room for the allocation that is this many from now, so that the program must make some.
+void runShortAt(int allocation);
+
 /// Opens the address as the user would, to be shown or saved, and draws the result.
 void visit(std::string_view address, bool download = false);
 

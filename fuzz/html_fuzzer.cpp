@@ -29,7 +29,7 @@ void act(TURLWindow& window, Input& input)
 {
     constexpr int narrowest = 16, widest = 256;
     TURLView& view = *window.view;
-    switch (input.choose(4)) {
+    switch (input.choose(5)) {
     case 0:
         view.setPosition({.anchorIndex = input.choose(widest)});
         return command(commands[input.choose(std::size(commands))]);
@@ -39,6 +39,8 @@ void act(TURLWindow& window, Input& input)
     case 2:
         window.changeBounds({0, 0, narrowest + input.choose(widest), window.size.y});
         return command(cmNextAnchor);
+    case 4:
+        return runShortAt(input.choose(256));
     default:
         view.scrollTo(input.choose(widest), view.limit.y * input.choose(10) / 9);
         view.hitTest({input.choose(view.size.x), input.choose(view.size.y)});
@@ -50,12 +52,18 @@ void act(TURLWindow& window, Input& input)
 
 void fuzz(Input input)
 {
-    // The second reply is for a link or a form.
+    // The later replies are for links, forms and reloads.
+    constexpr std::string_view later =
+        "\fHTTP/1.0 200 OK\nContent-Type: text/html\n\n<isindex><a href=page.html#here>a</a><a href=b>b</a>";
     static std::array<char, 150'000> replies;
     char* end = replies.begin();
-    const std::string_view parts[] = {
-        "HTTP/1.0 200 OK\nContent-Type: ", types[input.choose(std::size(types))], "\n\n",
-        expanded(input.text), "\fHTTP/1.0 200 OK\n\nThanks."};
+    const std::string_view parts[] = {"HTTP/1.0 200 OK\nContent-Type: ",
+                                      types[input.choose(std::size(types))],
+                                      "\n\n",
+                                      expanded(input.text),
+                                      later,
+                                      later,
+                                      later};
     for (const std::string_view part : parts)
         end += part.copy(end, replies.end() - end);
     serve({replies.begin(), end});
