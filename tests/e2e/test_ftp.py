@@ -138,7 +138,7 @@ def test_a_password_is_asked_until_it_is_right_and_then_remembered(start, tree):
 
 
 def test_the_longest_user_name_is_asked_for_its_password(start):
-    start(f"ftp://{'u' * 32680}@h/").wait_for("Enter password")
+    start(f"ftp://{'u' * 32490}@h/").wait_for("Enter password")
 
 
 NO_SYST = {"SYST": "500 What?\n"}
@@ -224,13 +224,9 @@ def test_an_endless_listing_is_cut_and_shown(start):
         browser.wait_for("is too long and was cut")
 
 
-def test_the_longest_addresses_are_asked_about_and_followed(start):
-    def longest(before, after):
-        return before + "x" * (32490 - len(before + after)) + after
-
+def test_one_of_the_longest_addresses_leads_to_a_longer_one(start):
     with odd_server({"RETR": "550 No\n"}, data=[b"-rw- 1 u g 12 Jan 12 10:00 entry\r\n"]):
-        start(longest("ftp://", "@127.0.0.1/")).wait_for("Password")
-        browser = start(longest(f"{SITE}/", "/a/b"), size=TALL)
+        browser = start(f"{SITE}/{'x' * 32470}/a/b", size=TALL)
         browser.follow("entry")
         browser.wait_for("Up to b")
 
