@@ -46,7 +46,8 @@ def test_windows_are_refused_while_the_open_ones_can_still_be_used(start, serve,
     assert refusal in browser.text
     browser.press("Esc", "Enter")
     assert "Arrived" in browser.text
-    browser.press("Esc", *["Alt-F3"] * 10, "F9")
+    # Enough of them that what they leave is in one piece, however the heap happens to be laid out.
+    browser.press("Esc", *["Alt-F3"] * 30, "F9")
     assert "Link" in browser.text and refusal not in browser.text
 
 
