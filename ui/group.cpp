@@ -38,6 +38,7 @@ void TGroup::destroyAll()
     for (TView* view : views)
         view->owner = nullptr;
     views.clear();
+    bySerial.clear();
     while (!owned.empty()) {
         const std::unique_ptr<TView> view = std::move(owned.back());
         owned.pop_back();
@@ -54,9 +55,10 @@ void TGroup::attach(TView& view, std::unique_ptr<TView> ownership)
         view.origin.y = std::max((size.y - view.size.y) / 2, 0);
     if (ownership)
         owned.push_back(std::move(ownership));
+    view.serial = ++insertions;
+    bySerial.push_back(&view);
     views.push_back(&view);
     view.owner = this;
-    view.serial = ++insertions;
     view.setState(sfActive, getState(sfActive));
     view.inserted();
     view.drawView();
@@ -68,6 +70,7 @@ std::unique_ptr<TView> TGroup::remove(TView* view)
     if (!contains(view))
         return nullptr;
     std::erase(views, view);
+    std::erase(bySerial, view);
     resetCurrent();
     view->owner = nullptr;
     drawView();
@@ -146,11 +149,8 @@ TView* TGroup::viewAt(TPoint global) const
 
 TView* TGroup::insertedAfter(uint64_t earlier) const
 {
-    TView* next = nullptr;
-    for (TView* view : views)
-        if (view->serial > earlier && (!next || view->serial < next->serial))
-            next = view;
-    return next;
+    const auto next = std::ranges::upper_bound(bySerial, earlier, {}, &TView::serial);
+    return next == bySerial.end() ? nullptr : *next;
 }
 
 void TGroup::bringToFront(TView& view)

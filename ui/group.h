@@ -101,6 +101,7 @@ private:
     void paintViews(const Canvas& target, bool all);
 
     std::vector<TView*> views;
+    std::vector<TView*> bySerial; ///< The same views in the order of insertion.
     std::vector<std::unique_ptr<TView>> owned;
     std::vector<std::unique_ptr<TView>> doomed;
     TBufListEntry* buffer = nullptr;
