@@ -20,6 +20,8 @@ KEYS = [
     *["Enter", "Tab", "j"] * 8,
     *["Esc"] * 4,
 ]
+# Chance alone seldom gets out of a dialog and as far as a link, so some input is a whole errand.
+ERRANDS = ["Enter"] * 8 + ["Enter a Alt-O", "Enter Alt-S", "h", "Alt-R", "Alt-G Up Enter", "Alt-W l", "Alt-W t", "F9"]
 SIZES = [(80, 25)] * 4 + [(80, 24), (1, 1), (5, 3), (21, 9), (40, 12), (132, 43), (500, 4), (12, 120), (500, 120)]
 LEFT, RIGHT, DRAG = 0, 2, 32
 
@@ -34,6 +36,11 @@ def harmless_children(directory):
     return {"SHELL": "/bin/true", "PATH": f"{directory}/bin:/usr/bin:/bin"}
 
 
+def keys(names):
+    # The byte behind Esc spares the program the wait for the rest of a sequence.
+    return "".join("\x1b\0" if name == "Esc" else key_sequence(name) for name in names.split())
+
+
 class Monkey:
     def __init__(self, seed):
         self.random = random.Random(seed)
@@ -45,6 +52,8 @@ class Monkey:
             burst = self.random.choice([1, 1, 1, 2, 10])
             if self.random.random() < 0.02:
                 browser.resize(*self.random.choice(SIZES))
+            if self.random.random() < 0.2:
+                browser.type(keys("Esc " * 3 + "j " * self.random.randrange(32) + self.random.choice(ERRANDS)))
             browser.send("".join(self.key_or_mouse(browser.screen) for _ in range(burst)))
             browser.settle()
             steps -= burst
@@ -52,9 +61,7 @@ class Monkey:
 
     def key_or_mouse(self, screen):
         if self.random.random() < 0.75:
-            key = self.random.choice(KEYS)
-            # The second byte spares the program the wait for the rest of a sequence.
-            return "\x1b\0" if key == "Esc" else key_sequence(key)
+            return keys(self.random.choice(KEYS))
 
         button = self.random.choice([LEFT] * 15 + [RIGHT])
         start = end = self.place(screen)

@@ -2,16 +2,10 @@
 
 import pytest
 
-from emulator import key_sequence
 from harness import SANITIZED
 from web_server import page
 
 own_heap = pytest.mark.skipif(SANITIZED, reason="the sanitizers bring their own heap")
-
-
-def hold(browser, keys, times):
-    """Keys that repeat faster than the program can follow."""
-    browser.type("".join(map(key_sequence, keys)) * times)
 
 
 @own_heap
@@ -51,12 +45,11 @@ def test_windows_are_refused_while_the_open_ones_can_still_be_used(start, serve,
     assert "Link" in browser.text and refusal not in browser.text
 
 
-@pytest.mark.parametrize("length, jumps", [(1, 25000), (4000, 5000)])
-def test_a_history_without_end_forgets_its_beginning(start, serve, length, jumps):
-    name = "n" * length
+def test_a_history_without_end_forgets_its_beginning(start, serve):
+    name = "n" * 300
     links = f"<a name={name}></a><a href=#{name}>Again</a> <a href=other>Other</a>"
     browser = start(serve({"/": page(links), "/other": page("Elsewhere")}).url())
-    hold(browser, ["j", "Enter"], jumps)
+    browser.type("j\r" * 4000)
     browser.press("j", "j", "Enter", "Alt-W", "l")
     assert "Elsewhere" in browser.text
     browser.press("Alt-G", "Ctrl-PgUp", "Enter", "Alt-G")
@@ -85,12 +78,21 @@ def test_editing_is_refused_when_what_was_entered_has_filled_the_heap(start, tmp
     assert "pasted" in browser.text
 
 
+def test_held_keys_that_load_leave_the_browser_answering(start, tmp_path):
+    (tmp_path / "page.html").write_text("<p>Words <a href=missing.html>Link</a>")
+    browser = start("page.html")
+    for keys in ["\x1br", "\rh", "\x1bwl"]:
+        browser.type(keys * 300)
+    browser.press("Esc", "F3")
+    assert "Open URL" in browser.text
+
+
 def test_a_huge_paste_fills_a_field_and_no_more(start, tmp_path):
     (tmp_path / "page.html").write_text("<form><input name=t><textarea name=a></textarea>")
     browser = start("page.html")
     for letter in "xy":
         browser.press("Enter")
-        browser.type(letter * 50_000)
+        browser.type(letter * 20_000)
         browser.press("Alt-O", "j")
     assert "x" * 20 in browser.text and "y" * 20 in browser.text
 

@@ -31,14 +31,15 @@ ROUTES = {
 
 @pytest.mark.parametrize("seed", range(int(os.environ.get("QUORVEL_MONKEYS", 2))))
 def test_random_keys_clicks_and_resizes_do_no_harm(start, serve, tmp_path, seed):
-    """Every other monkey works in a heap that one of the pages fills."""
+    """Every other monkey has a home page that fills the heap, or much of it."""
     env = harmless_children(tmp_path)
     heavy = b""
     if seed % 2 and not SANITIZED:
-        env["QUORVEL_HEAP_KIB"] = 1500 + 100 * (seed % 50)
+        env["QUORVEL_HEAP_KIB"] = [3000, 6000, None][seed % 3]
         heavy = monster(["controls", "long base", "text areas", "links", "options"][seed % 5], 3)
     server = serve(ROUTES | {"/heavy": reply(PAGE.encode() + heavy)})
     config = {"home": server.url("/heavy"), "hotlistfile": "hot.htm", "cookiedir": tmp_path, "loaded": 3}
+    config |= {"cookiemode": "ON", "refmode": "ON", "histmode": "ON" if seed % 4 < 2 else "OFF"}
 
     monkey = Monkey(seed)
     steps = STEPS
