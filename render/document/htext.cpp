@@ -62,7 +62,7 @@ DocumentLock::~DocumentLock()
     if (!text)
         return;
     --text->lockCount;
-    if (isUnused(*text) && (text->stale || memoryIsShort()))
+    if (isUnused(*text) && (text->stale || text->lacksItems || memoryIsShort()))
         HText_free(text);
 }
 

@@ -22,8 +22,9 @@ struct HText {
     RecordFile records;
     bool isNew = true; ///< Being loaded. The view that shows it clears this, or calls HText_abandon().
     HTChildAnchor* openForm = nullptr;
-    std::optional<std::string> openSelect;         ///< The name of the list that is being recorded.
-    bool stale = false;                            ///< Not to be reused.
+    std::optional<std::string> openSelect; ///< The name of the list that is being recorded.
+    bool stale = false;                    ///< Not to be reused.
+    bool lacksItems = false; ///< Links or controls were left out, which the next visit may have room for.
     DocumentCode code = DocumentCode::Windows1252; ///< Of the names and values of its controls.
     HTList<const HTChildAnchor*> cutForms;         ///< Those that lost a value, or the end of one.
 };
@@ -32,7 +33,7 @@ struct HText {
 inline std::list<HText>& documentList = *new std::list<HText>;
 
 /// Keeps a document, or none, in the cache. When the last lock goes from a document that is no longer new,
-/// the document is freed if it is stale or memory is short.
+/// the document is freed if it is stale or lacks items, or if memory is short.
 class DocumentLock {
 public:
     DocumentLock() = default;

@@ -121,6 +121,7 @@ void HTMLObject::finish()
 {
     HTML_applyStyle();
     putText(commentEnd);
+    text->lacksItems = !gate.isOpen();
     HText_endAppend(text.get());
 }
 

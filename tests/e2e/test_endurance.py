@@ -126,13 +126,13 @@ def test_pressure_takes_pictures_then_cached_documents_then_links(start, serve):
 
 @own_heap
 def test_the_cache_gives_way_to_the_libraries(start, serve, authority):
-    server = serve({"/": page(links_taking(4000))})
+    server = serve({f"/{size}": page(links_taking(size)) for size in [1800, 400, 200]})
     secure = serve({"/": page("Secure")}, tls=authority.issue("127.0.0.1"))
 
     def browser_with_a_full_cache():
-        browser = start(server.url(), config={"histmode": "ON"}, env={"QUORVEL_HEAP_KIB": 4000} | authority.trusted)
-        browser.press("Esc", "Alt-F3")
-        assert browser.free_heap() < 1 << 20
+        browser = start(*map(server.url, server.routes), env={"QUORVEL_HEAP_KIB": 4000} | authority.trusted)
+        browser.press(*["Esc", "Alt-F3"] * 3)
+        assert browser.free_heap() < 600_000
         return browser
 
     browser = browser_with_a_full_cache()
@@ -142,3 +142,15 @@ def test_the_cache_gives_way_to_the_libraries(start, serve, authority):
     browser = browser_with_a_full_cache()
     browser.resize(200, 80)
     assert "Prior" in browser.lines[-1]
+
+
+@own_heap
+def test_a_page_that_lost_links_for_lack_of_memory_has_them_on_the_next_visit(start, tmp_path):
+    (tmp_path / "greedy.html").write_text(links_taking(4000))
+    (tmp_path / "page.html").write_text(links_taking(500) + "<a href=last.html>Last</a>")
+    (tmp_path / "last.html").write_text("Arrived")
+    browser = start("greedy.html", "page.html", env={"QUORVEL_HEAP_KIB": 4000})
+    browser.press("Esc", "Alt-1", "Alt-F3", "Esc", "Alt-F3")
+    browser.open(f"file://{tmp_path}/page.html")
+    browser.press("k", "Enter")
+    assert "Arrived" in browser.text
