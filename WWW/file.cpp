@@ -73,6 +73,10 @@ int HTLoadFile(std::string_view address, HTParentAnchor* anchor, HTFormat output
 {
     if (loadLocalFile(address, anchor, output, sink))
         return HT_LOADED;
+    // A file cannot answer a query, but it is still the page that was meant.
+    const std::string_view withoutQuery = beforeFirst(address, '?');
+    if (withoutQuery != address && isOwnFile(address) && loadLocalFile(withoutQuery, anchor, output, sink))
+        return HT_LOADED;
 
     const HeapString host = HTParse(address, "", Parse::Host);
     const bool isRemote = AddressParts(address).access == "ftp" ||

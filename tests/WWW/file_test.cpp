@@ -52,8 +52,10 @@ TEST_F(LocalFile, AnyNameIsFoundThroughItsAddress)
         EXPECT_EQ(load(local_path_to_url(scratch.write(name, name))), HT_LOADED);
         EXPECT_EQ(content, name);
     }
-    load("file://" + scratch.path() + "/a?b#part");
-    EXPECT_EQ(content, "a?b");
+    for (const auto& [query, file] : {std::pair{"/a?b", "a?b"}, std::pair{"/a?other=/x#part", "a"}}) {
+        load("file://" + scratch.path() + query);
+        EXPECT_EQ(content, file);
+    }
 }
 
 TEST_F(LocalFile, ACopyOfARemoteFileSavesTheConnection)
