@@ -7,21 +7,28 @@
 
 namespace {
 
-/// The names are kept as hashes, and the oldest gives way, so that no page can fill the heap with them.
+/// The fields are kept as hashes, and the oldest gives way, so that no page can fill the heap with them.
 std::array<size_t, 1024> passwordFields{};
 size_t passwordFieldsNoted = 0;
 
-bool isPasswordField(std::string_view name)
+size_t hashOfField(std::string_view name, std::string_view value)
 {
-    const auto end = passwordFields.begin() + std::min(passwordFieldsNoted, passwordFields.size());
-    return std::find(passwordFields.begin(), end, std::hash<std::string_view>()(name)) != end;
+    constexpr size_t oddFactor = 31;
+    const std::hash<std::string_view> hash;
+    return hash(name) * oddFactor + hash(value);
 }
 
-bool isPasswordParameter(std::string_view escapedName)
+bool isPasswordField(size_t field)
 {
-    std::string name(escapedName);
-    std::replace(name.begin(), name.end(), '+', ' ');
-    return isPasswordField(unescaped(name));
+    const auto end = passwordFields.begin() + std::min(passwordFieldsNoted, passwordFields.size());
+    return std::find(passwordFields.begin(), end, field) != end;
+}
+
+std::string formDecoded(std::string_view escaped)
+{
+    std::string text(escaped);
+    std::replace(text.begin(), text.end(), '+', ' ');
+    return unescaped(text);
 }
 
 /// The password before the host, with its ':'; a view into the address, or an empty one.
@@ -33,10 +40,10 @@ std::string_view passwordOf(std::string_view address)
 
 } // namespace
 
-void notePasswordField(std::string_view name)
+void notePasswordField(std::string_view name, std::string_view value)
 {
-    if (!isPasswordField(name))
-        passwordFields[passwordFieldsNoted++ % passwordFields.size()] = std::hash<std::string_view>()(name);
+    if (const size_t field = hashOfField(name, value); !isPasswordField(field))
+        passwordFields[passwordFieldsNoted++ % passwordFields.size()] = field;
 }
 
 std::string displayableAddress(std::string_view address)
@@ -55,9 +62,12 @@ std::string displayableAddress(std::string_view address)
         address.remove_prefix(separator + 1);
 
         const std::string_view name = address.substr(0, address.find_first_of("=?&#"));
-        if (address.substr(name.size()).starts_with('=') && isPasswordParameter(name)) {
+        if (!address.substr(name.size()).starts_with('='))
+            continue;
+        const std::string_view value = afterFirst(address.substr(0, address.find_first_of("&#")), '=');
+        if (isPasswordField(hashOfField(formDecoded(name), formDecoded(value)))) {
             shown += address.substr(0, name.size() + 1);
-            address.remove_prefix(std::min(address.find_first_of("&#"), address.size()));
+            address.remove_prefix(name.size() + 1 + value.size());
         }
     }
     return shown;

@@ -121,5 +121,5 @@ std::optional<std::string_view> mailRecipient(std::string_view address);
 /// host, and without the values of the password fields that this run has met.
 std::string displayableAddress(std::string_view address);
 
-/// Makes displayableAddress() hide the values of the query parameter with this name, given unescaped.
-void notePasswordField(std::string_view name);
+/// Makes displayableAddress() hide this value of a query parameter with this name. Both are given unescaped.
+void notePasswordField(std::string_view name, std::string_view value);

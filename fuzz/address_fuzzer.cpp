@@ -43,7 +43,7 @@ void fuzz(Input input)
     std::string_view link = expanded(input.text);
     const std::string_view base = takeField(link, '\n');
     checkRequest("http://host/");
-    notePasswordField("pw");
+    notePasswordField("pw", "x");
     resolveAddress(link, base, input.choose(2 * Parse::KeepDefaultPort));
 
     if (const AnchorRef<HTAnchor> page = HTAnchor_findAddress(base)) {

@@ -35,7 +35,7 @@ void forEachPair(const TCtrl& pressed, Action action)
         if (name.empty())
             continue;
         if (control.type == ControlType::Password)
-            notePasswordField(name);
+            notePasswordField(name, control.submittedValue());
         action(name, control.submittedValue());
     }
 }

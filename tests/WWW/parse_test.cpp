@@ -113,12 +113,13 @@ TEST(FileAddress, FollowsDosOnlyBehindADriveLetter)
 
 TEST(DisplayableAddress, HidesPasswordsAndNothingElse)
 {
-    notePasswordField("pass word");
-    notePasswordField("pin");
+    notePasswordField("pass word", "x");
+    notePasswordField("pin", "1=2");
     const std::pair<const char*, const char*> cases[] = {
         {"ftp://joe:s@c:ret@h:21/a:b@c", "ftp://joe@h:21/a:b@c"},
         {"http://h:8080/?to=a:b@c", "http://h:8080/?to=a:b@c"},
-        {"http://h/in?pass+word=x&spin=1&%70in=2#top", "http://h/in?pass+word=&spin=1&%70in=#top"},
+        {"http://h/in?pass+word=x&spin=x&%70in=1%3D2#top", "http://h/in?pass+word=&spin=x&%70in=#top"},
+        {"http://elsewhere/map?pin=12", "http://elsewhere/map?pin=12"},
         {"http://u:p@h/?pin&pin=1=2", "http://u@h/?pin&pin="},
         {"mailto:joe@h", "mailto:joe@h"},
         {"", ""},
