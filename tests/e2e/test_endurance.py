@@ -126,13 +126,15 @@ def test_pressure_takes_pictures_then_cached_documents_then_links(start, serve):
 
 @own_heap
 def test_the_cache_gives_way_to_the_libraries(start, serve, authority):
-    server = serve({f"/{size}": page(links_taking(size)) for size in [1800, 400, 200]})
+    server = serve({f"/{size}": page(links_taking(size)) for size in range(70, 0, -1)})
     secure = serve({"/": page("Secure")}, tls=authority.issue("127.0.0.1"))
 
     def browser_with_a_full_cache():
-        browser = start(*map(server.url, server.routes), env={"QUORVEL_HEAP_KIB": 4000} | authority.trusted)
-        browser.press(*["Esc", "Alt-F3"] * 3)
-        assert browser.free_heap() < 600_000
+        browser = start(config={"loaded": 100}, env={"QUORVEL_HEAP_KIB": 3000} | authority.trusted)
+        paths = iter(server.routes)
+        while browser.free_heap() > 400_000:
+            browser.open(server.url(next(paths)))
+            browser.press("Alt-F3")
         return browser
 
     browser = browser_with_a_full_cache()
@@ -140,7 +142,7 @@ def test_the_cache_gives_way_to_the_libraries(start, serve, authority):
     assert "Secure" in browser.text
 
     browser = browser_with_a_full_cache()
-    browser.resize(200, 80)
+    browser.resize(150, 60)
     assert "Prior" in browser.lines[-1]
 
 
