@@ -96,14 +96,24 @@ public:
     StatedSize& operator=(const StatedSize&) = delete;
 };
 
-bool terminalCanServe()
+bool terminalCanServe(const char* name)
 {
     int reason = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &reason) != OK)
+    if (setupterm(name, STDOUT_FILENO, &reason) != OK)
         return false;
     const bool movesCursor = cursor_address != nullptr;
     del_curterm(cur_term);
     return movesCursor;
+}
+
+/// Null when no description of the terminal can serve.
+SCREEN* openSession()
+{
+    // Whatever calls itself xterm has 256 colours by now, and in its own eight the current link is illegible.
+    constexpr const char* fullXterm = "xterm-256color";
+    if (terminalName() == "xterm" && terminalCanServe(fullXterm))
+        return newterm(fullXterm, stdout, stdin);
+    return terminalCanServe(nullptr) ? newterm(nullptr, stdout, stdin) : nullptr;
 }
 
 /// ncurses does not survive running out of memory halfway through a resize, so the room is tried out first:
@@ -124,6 +134,12 @@ bool hasRoomToResize(ScreenSize wanted)
 
 } // namespace
 
+std::string_view terminalName()
+{
+    const char* name = std::getenv("TERM");
+    return name ? name : "";
+}
+
 ScreenSize reportedTerminalSize()
 {
     winsize size{};
@@ -137,7 +153,7 @@ CursesScreen::CursesScreen()
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         std::setlocale(LC_CTYPE, "");
     const StatedSize stated(wantedSize());
-    session = terminalCanServe() ? newterm(nullptr, stdout, stdin) : nullptr;
+    session = openSession();
     if (!session)
         return;
 

@@ -4,6 +4,7 @@
 #include "platform/terminal.h"
 
 #include <bitset>
+#include <string_view>
 
 struct screen;
 struct _win_st;
@@ -53,3 +54,6 @@ private:
 
 /// The size that the terminal reports; zeros when it has none.
 ScreenSize reportedTerminalSize();
+
+/// What TERM says.
+std::string_view terminalName();

@@ -32,6 +32,11 @@ constexpr int resizePollMilliseconds = 10;
 constexpr const char* mouseOn = "\x1B[?1000h\x1B[?1002h\x1B[?1006h";
 constexpr const char* mouseOff = "\x1B[?1006l\x1B[?1002l\x1B[?1000l";
 
+// Left to itself, xterm types an accented letter for Alt with a letter. The user's choice is saved and
+// restored.
+constexpr const char* altSendsEscape = "\x1B[?1036s\x1B[?1036h";
+constexpr const char* altAsBefore = "\x1B[?1036r";
+
 volatile std::sig_atomic_t resized = 0;
 
 class HostTerminal final : public Terminal {
@@ -58,6 +63,7 @@ public:
 
 private:
     void askForRows(int rows);
+    void setAltKey(const char* sequence);
     bool receive(Milliseconds patience);
     std::optional<TerminalInput> decode();
 
@@ -76,6 +82,7 @@ HostTerminal* openedTerminal = nullptr;
 HostTerminal::HostTerminal()
 {
     openedTerminal = this;
+    setAltKey(altSendsEscape);
 }
 
 HostTerminal::~HostTerminal()
@@ -98,6 +105,12 @@ void HostTerminal::askForRows(int rows)
     char request[sizeof "\x1B[8;-2147483648;-2147483648t"]; // After a fatal stop there may be no heap.
     std::snprintf(request, sizeof request, "\x1B[8;%d;%dt", rows, reportedTerminalSize().columns);
     screen.send(request);
+}
+
+void HostTerminal::setAltKey(const char* sequence)
+{
+    if (isOpen() && terminalName().starts_with("xterm"))
+        screen.send(sequence);
 }
 
 void HostTerminal::requestRows(int rows)
@@ -185,8 +198,11 @@ int HostTerminal::inputDescriptor()
 
 void HostTerminal::suspend()
 {
-    if (!std::exchange(suspended, true) && mouseEnabled)
-        screen.send(mouseOff);
+    if (!std::exchange(suspended, true)) {
+        setAltKey(altAsBefore);
+        if (mouseEnabled)
+            screen.send(mouseOff);
+    }
     if (isOpen())
         screen.leave();
 }
@@ -199,6 +215,7 @@ void HostTerminal::resume()
     screen.fitToTerminal();
     if (size() != before)
         resized = 1;
+    setAltKey(altSendsEscape);
     if (mouseEnabled)
         screen.send(mouseOn);
 }

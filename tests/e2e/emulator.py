@@ -15,6 +15,7 @@ PALETTE_NAMES |= dict(zip([240, 203, 83, 227, 63, 207, 87, 231], ["bright " + hu
 
 ALTERNATE_SCREEN = 1049
 MOUSE_REPORTS = 1002
+ALT_SENDS_ESCAPE = 1036
 
 
 def key_sequence(name):
@@ -39,6 +40,7 @@ def key_sequence(name):
 
 class Stream(pyte.ByteStream):
     csi = pyte.ByteStream.csi | {"b": "repeat", "S": "scroll_up", "T": "scroll_down", "t": "window_operation"}
+    csi |= {"s": "save_modes"}
 
 
 class Screen(pyte.Screen):
@@ -46,6 +48,7 @@ class Screen(pyte.Screen):
         super().__init__(columns, rows)
         self.on_size_request = on_size_request
         self.private_modes = set()
+        self.saved_modes = set()
         self.last_drawn = " "
 
     def draw(self, data):
@@ -70,6 +73,16 @@ class Screen(pyte.Screen):
             self.buffer.clear()
             self.cursor_position()
         super().reset_mode(*modes, private=private)
+
+    def save_modes(self, *modes, private=False):
+        self.saved_modes = self.private_modes & set(modes)
+
+    def set_margins(self, *arguments, private=False):
+        """As a private sequence, this restores saved modes."""
+        if private:
+            self.private_modes = self.private_modes - set(arguments) | self.saved_modes
+        else:
+            super().set_margins(*arguments)
 
     def select_graphic_rendition(self, *attributes, **_):
         """pyte gives the palette's colours as numbers; here they are "blue", "bright red" and so on."""

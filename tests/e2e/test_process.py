@@ -6,7 +6,7 @@ import subprocess
 
 import pytest
 
-from emulator import ALTERNATE_SCREEN, MOUSE_REPORTS
+from emulator import ALT_SENDS_ESCAPE, ALTERNATE_SCREEN, MOUSE_REPORTS
 from harness import PROGRAM, SANITIZED
 
 
@@ -20,13 +20,13 @@ def reading(start):
     """A browser that shows a page, and so has temporary files."""
     browser = start("page.html")
     assert browser.temporary_files()
-    assert {ALTERNATE_SCREEN, MOUSE_REPORTS} <= browser.screen.private_modes
+    assert {ALT_SENDS_ESCAPE, ALTERNATE_SCREEN, MOUSE_REPORTS} <= browser.screen.private_modes
     return browser
 
 
 def assert_left_in_order(browser):
     assert browser.terminal_settings() == browser.first_terminal_settings
-    assert not {ALTERNATE_SCREEN, MOUSE_REPORTS} & browser.screen.private_modes
+    assert not {ALT_SENDS_ESCAPE, ALTERNATE_SCREEN, MOUSE_REPORTS} & browser.screen.private_modes
     assert browser.cursor is not None
     assert browser.temporary_files() == []
 

@@ -61,8 +61,8 @@ def test_bright_text_is_bold_where_the_terminal_has_eight_colours(start):
         corner = browser.cell("╔")
         return corner.fg, corner.bg, corner.bold
 
-    assert frame_corner("xterm-256color") == ("bright white", "white", False)
-    assert frame_corner("xterm") == ("white", "white", True)
+    assert frame_corner("xterm-256color") == frame_corner("xterm") == ("bright white", "white", False)
+    assert frame_corner("screen") == ("white", "white", True)
 
 
 def test_with_256_colours_none_is_taken_from_the_users_theme(start):
