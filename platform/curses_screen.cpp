@@ -117,13 +117,14 @@ SCREEN* openSession()
 }
 
 /// ncurses does not survive running out of memory halfway through a resize, so the room is tried out first:
-/// for its two screens, and for the one that it is copying.
+/// for its two screens, and for the one that it is copying. It grows first and shrinks afterwards.
 bool hasRoomToResize(ScreenSize wanted)
 {
     constexpr int copies = 3;
     std::array<void*, copies * CursesScreen::largest.rows> rows{};
-    const auto needed = std::span(rows).first(copies * std::max(wanted.rows, LINES));
-    const size_t rowBytes = std::max(wanted.columns, COLS) * sizeof(cchar_t);
+    const bool grows = wanted.columns > COLS || wanted.rows > LINES;
+    const auto needed = std::span(rows).first(copies * std::max(wanted.rows, grows ? LINES : 0));
+    const size_t rowBytes = std::max(wanted.columns, grows ? COLS : 0) * sizeof(cchar_t);
     for (void*& row : needed)
         while (!(row = std::malloc(rowBytes)) && releaseCheapMemory()) {
         }

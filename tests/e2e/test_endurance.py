@@ -156,3 +156,11 @@ def test_a_page_that_lost_links_for_lack_of_memory_has_them_on_the_next_visit(st
     browser.open(f"file://{tmp_path}/page.html")
     browser.press("k", "Enter")
     assert "Arrived" in browser.text
+
+
+@own_heap
+def test_a_large_screen_can_shrink_while_the_heap_is_full(start, tmp_path):
+    (tmp_path / "page.html").write_text(links_taking(4000))
+    browser = start("page.html", env={"QUORVEL_HEAP_KIB": 6000}, size=(300, 100))
+    browser.resize(80, 25)
+    assert "File" in browser.lines[0] and "Prior" in browser.lines[-1]
