@@ -15,9 +15,10 @@ constexpr size_t windowBytes = maxAllocation;
 /// A window keeps one. Every later load needs some for its files, its connections and the name lookup.
 constexpr int descriptorsToSpare = 16;
 
+/// What is less than one block goes through the reserve like any other allocation.
 bool hasMemory(size_t bytes)
 {
-    return makeRoom(bytes) && !reserveHasLost(blocksToSpare);
+    return makeRoom(bytes - bytes % maxAllocation) && !reserveHasLost(blocksToSpare);
 }
 
 bool refuse(const char* reason)
@@ -30,15 +31,13 @@ bool refuse(const char* reason)
 
 bool hasRoomFor(size_t bytes)
 {
-    // What is less than one block goes through the reserve like any other allocation.
-    return hasMemory(bytes - bytes % maxAllocation) ||
-           refuse("There is no memory for that. Close a window first.");
+    return hasMemory(bytes) || refuse("There is no memory for that. Close a window first.");
 }
 
 bool hasRoomForWindow(size_t bytes)
 {
     if (!hasSpareDescriptors(descriptorsToSpare))
         return refuse("Too many files are open for another window. Close one first.");
-    return hasMemory(windowBytes + bytes - bytes % maxAllocation) ||
+    return hasMemory(windowBytes + bytes) ||
            refuse("There is no memory for another window. Close one first.");
 }

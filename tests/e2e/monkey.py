@@ -1,16 +1,12 @@
-"""A user who presses keys, clicks, drags and resizes at random.
+"""A user who presses keys, clicks, drags and resizes at random. Sooner or later that saves a file under some name or
+opens the shell, so start the browser with CONFINED and harmless_children()."""
 
-Sooner or later that saves a file under some name, so the browser can write to its own directory only. Run as a
-program, this file sets that up and executes the command in its arguments.
-"""
-
-import ctypes
-import os
 import random
-import struct
 import sys
+from pathlib import Path
 
 from emulator import key_sequence
+from harness import DRAG, LEFT, RIGHT
 
 KEYS = [
     *"Up Down Left Right Home End PgUp PgDn Ins Del Backspace Space Shift-Tab Shift-Left Shift-Down Ctrl-Right".split(),
@@ -23,10 +19,8 @@ KEYS = [
 # Chance alone seldom gets out of a dialog and as far as a link, so some input is a whole errand.
 ERRANDS = ["Enter"] * 8 + ["Enter a Alt-O", "Enter Alt-S", "h", "Alt-R", "Alt-G Up Enter", "Alt-W l", "Alt-W t", "F9"]
 SIZES = [(80, 25)] * 4 + [(80, 24), (1, 1), (5, 3), (21, 9), (40, 12), (132, 43), (500, 4), (12, 120), (500, 120)]
-LEFT, RIGHT, DRAG = 0, 2, 32
 
-# What Browser needs to start a program that can do no harm.
-CONFINED = {"prefix": [sys.executable, "-B", __file__]}
+CONFINED = {"prefix": [sys.executable, "-B", Path(__file__).with_name("confine.py")]}
 
 
 def harmless_children(directory):
@@ -77,30 +71,3 @@ class Monkey:
         column = self.random.choice([column] * 4 + [screen.columns])
         row = self.random.choice([row] * 6 + [2, max(screen.lines - 1, 1)])
         return f"{column};{row}"
-
-
-def confine():
-    """Makes everything but the current directory read-only, and every device unusable."""
-    clone_newns, ms_bind, ms_rec, ms_private = 0x20000, 0x1000, 0x4000, 0x40000
-    mount_setattr, at_fdcwd, at_recursive, read_only, no_devices = 442, -100, 0x8000, 1, 4
-    libc = ctypes.CDLL(None)
-
-    def set_attributes(path, flags, on, off):
-        attributes = struct.pack("4Q", on, off, 0, 0)
-        return libc.syscall(mount_setattr, at_fdcwd, path, flags, attributes, ctypes.c_size_t(len(attributes)))
-
-    here = os.getcwdb()
-    if (
-        libc.unshare(clone_newns)
-        or libc.mount(None, b"/", None, ms_rec | ms_private, None)
-        or libc.mount(here, here, None, ms_bind, None)
-        or set_attributes(b"/", at_recursive, read_only | no_devices, 0)
-        or set_attributes(here, 0, 0, read_only)
-    ):
-        sys.exit("cannot confine the browser")
-    os.chdir(here)
-
-
-if __name__ == "__main__":
-    confine()
-    os.execv(sys.argv[1], sys.argv[1:])

@@ -128,15 +128,11 @@ def test_an_idle_program_wakes_only_for_its_clock(start):
 @pytest.mark.skipif(SANITIZED, reason="the sanitizers bring their own heap")
 def test_the_libraries_take_their_memory_from_the_heap_and_give_it_back(start):
     browser = start()
-
-    def free_heap():
-        return int(browser.lines[-1].split()[-1])
-
-    at_first = free_heap()
+    at_first = browser.free_heap()
     browser.resize(500, 120)
-    assert 2_000_000 < at_first - free_heap() < 5_000_000
+    assert 2_000_000 < at_first - browser.free_heap() < 5_000_000
     browser.resize(80, 25)
-    assert at_first - free_heap() < 500_000
+    assert at_first - browser.free_heap() < 500_000
 
 
 @pytest.mark.skipif(SANITIZED, reason="the sanitizers bring their own heap")
