@@ -45,5 +45,6 @@ def test_random_keys_clicks_and_resizes_do_no_harm(start, serve, tmp_path, seed)
     steps = STEPS
     while steps > 0:
         browser = start(server.url(), config=config, env=env, watched=False, **CONFINED)
+        assert browser.process.poll() is None, browser.picture()
         steps = monkey.play(browser, steps)
         assert browser.process.poll() in (None, 0), browser.picture()
