@@ -11,11 +11,13 @@ namespace {
 std::array<size_t, 1024> passwordFields{};
 size_t passwordFieldsNoted = 0;
 
+/// A value counts only up to a '?'. Each of those may begin another parameter, and reading all the rest for
+/// every one of them would take seconds.
 size_t hashOfField(std::string_view name, std::string_view value)
 {
     constexpr size_t oddFactor = 31;
     const std::hash<std::string_view> hash;
-    return hash(name) * oddFactor + hash(value);
+    return hash(name) * oddFactor + hash(beforeFirst(value, '?'));
 }
 
 bool isPasswordField(size_t field)
@@ -64,10 +66,10 @@ std::string displayableAddress(std::string_view address)
         const std::string_view name = address.substr(0, address.find_first_of("=?&#"));
         if (!address.substr(name.size()).starts_with('='))
             continue;
-        const std::string_view value = afterFirst(address.substr(0, address.find_first_of("&#")), '=');
+        const std::string_view value = afterFirst(address.substr(0, address.find_first_of("?&#")), '=');
         if (isPasswordField(hashOfField(formDecoded(name), formDecoded(value)))) {
             shown += address.substr(0, name.size() + 1);
-            address.remove_prefix(name.size() + 1 + value.size());
+            address.remove_prefix(std::min(address.find_first_of("&#"), address.size()));
         }
     }
     return shown;

@@ -1,5 +1,7 @@
 #include "WWW/parse.h"
 
+#include "tests/support/strings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,12 +117,16 @@ TEST(DisplayableAddress, HidesPasswordsAndNothingElse)
 {
     notePasswordField("pass word", "x");
     notePasswordField("pin", "1=2");
-    const std::pair<const char*, const char*> cases[] = {
+    notePasswordField("ask", "who?me");
+    const std::string manyQueries = ':' + repeated("?=", 16223);
+    const std::pair<std::string, std::string> cases[] = {
         {"ftp://joe:s@c:ret@h:21/a:b@c", "ftp://joe@h:21/a:b@c"},
         {"http://h:8080/?to=a:b@c", "http://h:8080/?to=a:b@c"},
         {"http://h/in?pass+word=x&spin=x&%70in=1%3D2#top", "http://h/in?pass+word=&spin=x&%70in=#top"},
         {"http://elsewhere/map?pin=12", "http://elsewhere/map?pin=12"},
         {"http://u:p@h/?pin&pin=1=2", "http://u@h/?pin&pin="},
+        {"http://h/?to=/in?ask=who?me&ask=who%3Fme", "http://h/?to=/in?ask=&ask="},
+        {manyQueries, manyQueries},
         {"mailto:joe@h", "mailto:joe@h"},
         {"", ""},
     };
