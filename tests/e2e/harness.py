@@ -28,6 +28,7 @@ SANITIZED = b"__asan_init" in PROGRAM.read_bytes()
 
 PATIENCE = 30
 POLL_INTERVAL = 0.002
+INPUT_PIECE = 256
 PPOLL = {"x86_64": "271", "aarch64": "73"}[platform.machine()]
 LEFT, RIGHT, DRAG, WHEEL_UP, WHEEL_DOWN = 0, 2, 32, 64, 65
 
@@ -155,7 +156,10 @@ class Browser:
         data = data.encode() if isinstance(data, str) else data
         while data:
             self.wait_for(lambda: select.select([], [self._master], [], 0)[1], "room for input")
-            data = data[os.write(self._master, data[:256]) :]
+            # A piece ends between two sequences: after a pause, half of one would pass for the Esc key.
+            last_escape = data.rfind(b"\x1b", 1, INPUT_PIECE + 1)
+            end = last_escape if len(data) > INPUT_PIECE and last_escape > 0 else INPUT_PIECE
+            data = data[os.write(self._master, data[:end]) :]
 
     def type(self, text):
         self.settle().send(text)
