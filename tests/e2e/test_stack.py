@@ -144,8 +144,13 @@ def test_a_download_is_whole_though_frames_are_lost(wire, start, serve, tmp_path
     server = serve({"/a.bin": reply(data, type="application/octet-stream")}, address=HOST)
     browser = start(server.url("/a.bin"), config={"MY_IP": OWN}, env=env)
     browser.wait_for("Save file as")
-    browser.press("Enter")
-    assert (tmp_path / "a.bin").read_bytes() == data
+    browser.press("Enter", wait=False)
+    # The kernel may slow down a long way after losses, so only a standstill is a failure.
+    saved = tmp_path / "a.bin"
+    for size in range(0, len(data), 1_000_000):
+        browser.wait_for(lambda: saved.exists() and saved.stat().st_size >= size, f"{size} bytes to be saved")
+    browser.settle()
+    assert saved.read_bytes() == data
     (device,) = json.loads(subprocess.check_output(["ip", "-json", "-statistics", "link", "show", "wire"]))
     assert device["stats64"]["tx"]["dropped"] > 0
 
