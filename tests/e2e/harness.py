@@ -30,6 +30,7 @@ PATIENCE = 30
 POLL_INTERVAL = 0.002
 INPUT_PIECE = 256
 PPOLL = {"x86_64": "271", "aarch64": "73"}[platform.machine()]
+WRITES = {"x86_64": ("1", "20"), "aarch64": ("64", "66")}[platform.machine()]
 LEFT, RIGHT, DRAG, WHEEL_UP, WHEEL_DOWN = 0, 2, 32, 64, 65
 
 
@@ -84,8 +85,7 @@ class Browser:
     @property
     def lines(self):
         self._read_output()
-        cells = self.screen.buffer
-        return ["".join(cells[y][x].data for x in range(self.screen.columns)) for y in range(self.screen.lines)]
+        return self._shown_lines()
 
     @property
     def text(self):
@@ -99,8 +99,11 @@ class Browser:
 
     def find(self, text):
         """The column and row at which the text first shows, once it does."""
-        return self.wait_for(
-            lambda: next(((line.index(text), y) for y, line in enumerate(self.lines) if text in line), None), repr(text)
+        return self._wait_for(
+            lambda: next(((line.index(text), y) for y, line in enumerate(self._shown_lines()) if text in line), None),
+            repr(text),
+            PATIENCE,
+            on_screen=True,
         )
 
     def cell(self, *place):
@@ -120,20 +123,29 @@ class Browser:
         """Waits for a text or a compiled pattern to show, or for a function without arguments to give a true
         value, which is returned. Fails with a picture of the screen."""
         if isinstance(wanted, str):
-            return self.wait_for(lambda: wanted in self.text, repr(wanted), timeout)
+            return self._wait_for(lambda: wanted in self._shown_text(), repr(wanted), timeout, on_screen=True)
         if isinstance(wanted, re.Pattern):
-            return self.wait_for(lambda: wanted.search(self.text), repr(wanted.pattern), timeout)
+            return self._wait_for(lambda: wanted.search(self._shown_text()), repr(wanted.pattern), timeout, True)
+        return self._wait_for(wanted, description, timeout)
+
+    def _wait_for(self, wanted, description, timeout, on_screen=False):
+        # A text is looked for only on a screen that the program has finished drawing: found at the top of a
+        # half-drawn one, it would pass for a screen whose lower part is still the old one.
         deadline = time.monotonic() + timeout
         while True:
             hopeless = self.process.poll() is not None or time.monotonic() > deadline
-            self._read_output()
-            if result := wanted():
+            if on_screen:
+                drawn = self._read_drawn_output()
+            else:
+                self._read_output()
+                drawn = True
+            if (drawn or hopeless) and (result := wanted()):
                 return result
             assert not hopeless, f"waited in vain for {description or 'a condition'}\n{self.picture()}"
             self._read_output(POLL_INTERVAL)
 
     def wait_until_gone(self, text):
-        self.wait_for(lambda: text not in self.text, f"{text!r} to go")
+        self._wait_for(lambda: text not in self._shown_text(), f"{text!r} to go", PATIENCE, on_screen=True)
 
     def settle(self):
         """Waits until the program has read all input and sleeps on the terminal alone, or has ended. The screen
@@ -270,6 +282,31 @@ class Browser:
             if self._watched:
                 self._stream.feed(data)
             patience = 0
+
+    def _shown_lines(self):
+        cells = self.screen.buffer
+        return ["".join(cells[y][x].data for x in range(self.screen.columns)) for y in range(self.screen.lines)]
+
+    def _shown_text(self):
+        return "\n".join(self._shown_lines())
+
+    def _read_drawn_output(self):
+        """Reads what the program has written, and tells whether that ends with a whole screen: the program slept,
+        in a call other than a write, from before the reading until after it."""
+        before = self._sleep()
+        self._read_output()
+        return before is not None and before == self._sleep()
+
+    def _sleep(self):
+        """The current system call and the count of voluntary sleeps while the program sleeps outside a write."""
+        try:
+            status = Path(f"/proc/{self.process.pid}/status").read_text()
+            call = Path(f"/proc/{self.process.pid}/syscall").read_text().split()[0]
+        except OSError:
+            return None
+        state = re.search(r"^State:\s*(\S)", status, re.M)[1]
+        sleeps = re.search(r"^voluntary_ctxt_switches:\s*(\d+)", status, re.M)[1]
+        return None if state not in "SD" or call == "running" or call in WRITES else (call, sleeps)
 
     def _is_idle(self):
         # In this order: a program that sleeps after its input and signals have gone has also dealt with them.
