@@ -62,6 +62,10 @@ def odd_server(replies, data=(b"some text\r\n",), greeting="220-Hello\n" + "x" *
     } | replies
 
     def answer(command):
+        # Before the reply: once the browser has it, a second control connection may be opening data connections.
+        if command == "QUIT":
+            while accepted:
+                accepted.pop().close()
         reply = replies.get(command, replies.get(command.split()[0], "200 Fine\n"))
         reply = reply() if callable(reply) else reply
         yield reply
@@ -71,9 +75,6 @@ def odd_server(replies, data=(b"some text\r\n",), greeting="220-Hello\n" + "x" *
             with accepted.pop() as connection, contextlib.suppress(ConnectionError):
                 for piece in data:
                     connection.sendall(piece)
-        if command == "QUIT":
-            while accepted:
-                accepted.pop().close()
 
     with listener, scripted_server(21, greeting, answer) as commands:
         yield commands
