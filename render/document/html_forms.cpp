@@ -200,7 +200,7 @@ void HTMLObject::putInput(const ChildRef& control, const InputFields& fields, st
 void HTMLObject::startSelect(Attributes attributes)
 {
     const std::string_view name = attributes[HTML_SELECT_NAME];
-    if (!HText_currentForm(text.get()) || HTML_anchorOpen || name.empty() || !gate.admits(0))
+    if (!acceptsControls() || HTML_anchorOpen || name.empty() || !gate.admits(0))
         return;
     HTML_optionState = {.widestLabel = minLabelWidth};
     HTML_applyStyle();

@@ -54,6 +54,9 @@ TEST_F(Forms, ListsNumberTheirOptions)
         {"<select name=c><option>red<option selected value=a&amp;b>gr&uuml;n<option><input name=n></select>",
          "<Z><O red A(1)?&c=\"red><o gr\x81n A(2)?&c=\"a&b> <z>" + field(6) + "<a> "},
         {"<select name=c></select><select><option>a</select>", "<Z> <z>" + field(4) + "<a> "},
+        // A list left open takes in the options of the next one, instead of vanishing behind it.
+        {"<select name=a><option>b<select name=c><option>d</select>",
+         "<Z><O b A(1)?&a=\"b><O d A(2)?&a=\"d> <z>" + field(4) + "<a> "},
     });
 }
 
