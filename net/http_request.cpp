@@ -91,6 +91,23 @@ void addUserAgent(RequestWriter& out)
                               HTLibraryVersion));
 }
 
+/// A referer names the page and not who read it, so the user and password before the host are left out.
+std::string withoutUserInfo(std::string_view address)
+{
+    constexpr std::string_view hostStart = "://";
+    const size_t start = address.find(hostStart);
+    if (start == address.npos)
+        return std::string(address);
+    const size_t hostBegin = start + hostStart.size();
+    const std::string_view hostText =
+        address.substr(hostBegin, address.find_first_of("/?#", hostBegin) - hostBegin);
+    const HostPart server(hostText);
+    if (server.hostAndPort.size() == hostText.size())
+        return std::string(address);
+    return joined(
+        {address.substr(0, hostBegin), server.hostAndPort, address.substr(hostBegin + hostText.size())});
+}
+
 void addReferer(RequestWriter& out, const RequestAddress& target)
 {
     if (!(refmode & Mode::AnyState) || !refererString)
@@ -98,7 +115,7 @@ void addReferer(RequestWriter& out, const RequestAddress& target)
     // The address of a secure page is as private as the page.
     if (startsWithIgnoringCase(*refererString, "https:") && !target.isHttps())
         return;
-    const std::string referer = displayableAddress(*refererString);
+    const std::string referer = withoutUserInfo(displayableAddress(*refererString));
     out.add("Referer: ").addAddress(referer).add(lineEnd);
     if (refmode & Mode::RefererAudit)
         capfprtf(stdout, Message::Audit, " Referer: ", referer);

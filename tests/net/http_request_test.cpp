@@ -46,14 +46,14 @@ TEST_F(HttpRequest, HasItsLinesInOrder)
               "Accept: image/gif, image/jpeg, */*\r\n"
               "Accept-Language: en\r\n"
               "User-Agent: Quorvel/1.0  qvlnet/2.14\r\n"
-              "Referer: http://me@from.test/a%20b%0D%0AX:%20y\r\n"
+              "Referer: http://from.test/a%20b%0D%0AX:%20y\r\n"
               "Authorization: Basic eDp5\r\n"
               "Content-Type: application/x-www-form-urlencoded\r\n"
               "Content-Length: 7\r\n"
               "\r\n"
               "a=1&b=2");
     EXPECT_EQ(pieces, 1);
-    EXPECT_THAT(messages(), HasSubstr(" Referer: http://me@from.test/"));
+    EXPECT_THAT(messages(), HasSubstr(" Referer: http://from.test/"));
 }
 
 TEST_F(HttpRequest, TargetAndHostFollowTheAddress)
