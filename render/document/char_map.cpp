@@ -152,6 +152,14 @@ std::string fromScreenText(std::string_view screenText, DocumentCode code)
     });
 }
 
+char localCodeShownAs(char screenCharacter)
+{
+    const auto* found = std::ranges::find(screenCodes, static_cast<uint8_t>(screenCharacter));
+    if (screenCharacter == '\0' || found == std::end(screenCodes))
+        return '\0';
+    return static_cast<char>(firstHighCode + (found - std::begin(screenCodes)));
+}
+
 bool appendInCode(std::string& text, char32_t codePoint, DocumentCode code)
 {
     // Pages that write "&#151;" mean the character of Windows-1252.

@@ -36,5 +36,10 @@ std::string toScreenLines(std::string_view text, DocumentCode code);
 /// becomes a number reference.
 std::string fromScreenText(std::string_view screenText, DocumentCode code);
 
+/// The character of the local code from 0x80 that the screen shows as this one, or 0. It brings back a
+/// character of the page that the screen can show only as a glyph of its own, such as the dash that is drawn
+/// as a line.
+char localCodeShownAs(char screenCharacter);
+
 /// Appends a character in the document's code; false when that lacks it.
 bool appendInCode(std::string& text, char32_t codePoint, DocumentCode code);

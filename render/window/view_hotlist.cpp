@@ -29,6 +29,8 @@ void putEntry(TextOutput& output, std::string_view address, std::string_view scr
         const std::string converted = fromScreenText({&c, 1}, DocumentCode::Windows1252);
         if (converted.size() == 1)
             putEscaped(output, converted);
+        else if (const char local = localCodeShownAs(c))
+            output.put(std::string_view(&local, 1)); // A reference to the glyph would not be read back.
         else
             output.put(converted);
     }

@@ -206,16 +206,17 @@ def test_saving_and_printing_the_rendering_and_downloading_a_link(start, site):
 
 
 def test_the_hotlist_survives_markup_and_is_read_afresh(start, site):
-    (site / "page.html").write_text('<title>&lt;!-- "caf&eacute;" &amp;</title><a href="1.html?a&amp;b">link</a>')
+    title = '&lt;!-- "caf&eacute;" &amp; &mdash;'
+    (site / "page.html").write_text(f'<title>{title}</title><a href="1.html?a&amp;b">link</a>')
     browser = start("page.html", config={"hotlistfile": site / "hot.htm"})
     browser.press("Alt-A", "Enter", "Esc", "F1")
-    assert '<!-- "café" &' in browser.text
+    assert '<!-- "café" & ─' in browser.text
     browser.press("Alt-F3", "Alt-T")
     browser.type("Second\r")
     browser.press("Esc", "F1")
     assert "Second" in browser.text
     assert (site / "hot.htm").read_bytes().decode("latin-1") == (
-        f'\r\n<TR>\r\n<A HREF="file://{site}/page.html">&lt;!-- &quot;café&quot; &amp;</A>\r\n<BR>\r\n'
+        f'\r\n<TR>\r\n<A HREF="file://{site}/page.html">&lt;!-- &quot;café&quot; &amp; \x97</A>\r\n<BR>\r\n'
         f'\r\n<TR>\r\n<A HREF="file://{site}/1.html?a&amp;b">Second</A>\r\n<BR>\r\n'
     )
 
