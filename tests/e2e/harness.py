@@ -9,6 +9,7 @@ press(), type() and the mouse wait until the program is idle, before and after, 
 While a load or a child program is meant to be running, use send(). Columns and rows count from 0.
 """
 
+import collections
 import fcntl
 import os
 import platform
@@ -32,6 +33,10 @@ INPUT_PIECE = 256
 PPOLL = {"x86_64": "271", "aarch64": "73"}[platform.machine()]
 WRITES = {"x86_64": ("1", "20"), "aarch64": ("64", "66")}[platform.machine()]
 LEFT, RIGHT, DRAG, WHEEL_UP, WHEEL_DOWN = 0, 2, 32, 64, 65
+
+# Whether the program sleeps outside a write, in which system call, how often it has slept, and how many writes
+# it has finished.
+Activity = collections.namedtuple("Activity", "asleep call sleeps writes")
 
 
 class Browser:
@@ -142,7 +147,8 @@ class Browser:
             if (drawn or hopeless) and (result := wanted()):
                 return result
             assert not hopeless, f"waited in vain for {description or 'a condition'}\n{self.picture()}"
-            self._read_output(POLL_INTERVAL)
+            if not on_screen:
+                self._read_output(POLL_INTERVAL)
 
     def wait_until_gone(self, text):
         self._wait_for(lambda: text not in self._shown_text(), f"{text!r} to go", PATIENCE, on_screen=True)
@@ -276,12 +282,16 @@ class Browser:
         fcntl.ioctl(self._master, termios.TIOCSWINSZ, struct.pack("4H", rows, columns, 0, 0))
 
     def _read_output(self, patience=0):
+        """Reads what has come, after waiting up to `patience` seconds for the first of it; tells whether any did."""
+        arrived = False
         while select.select([] if self._master is None else [self._master], [], [], patience)[0]:
             data = os.read(self._master, 65536)
             self.output += data
             if self._watched:
                 self._stream.feed(data)
             patience = 0
+            arrived = True
+        return arrived
 
     def _shown_lines(self):
         cells = self.screen.buffer
@@ -291,22 +301,32 @@ class Browser:
         return "\n".join(self._shown_lines())
 
     def _read_drawn_output(self):
-        """Reads what the program has written, and tells whether that ends with a whole screen: the program slept,
-        in a call other than a write, from before the reading until after it."""
-        before = self._sleep()
-        self._read_output()
-        return before is not None and before == self._sleep()
+        """Reads what the program writes for a moment, and tells whether that ends with a whole screen: the
+        program slept outside a write all the while, or it finished no write and nothing came."""
+        before = self._activity()
+        arrived = self._read_output(POLL_INTERVAL)
+        after = self._activity()
+        if before is None or after is None:
+            return False
+        asleep = before.asleep and before == after
+        quiet = not arrived and before.writes == after.writes
+        return asleep or quiet
 
-    def _sleep(self):
-        """The current system call and the count of voluntary sleeps while the program sleeps outside a write."""
+    def _activity(self):
+        """What the program does, or None once it has gone."""
         try:
             status = Path(f"/proc/{self.process.pid}/status").read_text()
             call = Path(f"/proc/{self.process.pid}/syscall").read_text().split()[0]
+            io = Path(f"/proc/{self.process.pid}/io").read_text()
         except OSError:
             return None
         state = re.search(r"^State:\s*(\S)", status, re.M)[1]
-        sleeps = re.search(r"^voluntary_ctxt_switches:\s*(\d+)", status, re.M)[1]
-        return None if state not in "SD" or call == "running" or call in WRITES else (call, sleeps)
+        return Activity(
+            asleep=state in "SD" and call != "running" and call not in WRITES,
+            call=call,
+            sleeps=re.search(r"^voluntary_ctxt_switches:\s*(\d+)", status, re.M)[1],
+            writes=re.search(r"^syscw:\s*(\d+)", io, re.M)[1],
+        )
 
     def _is_idle(self):
         # In this order: a program that sleeps after its input and signals have gone has also dealt with them.
