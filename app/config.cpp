@@ -58,6 +58,14 @@ void copy(const Value& value)
     setting = value.text;
 }
 
+/// Either form names the directory: the cookie files' names are its text followed by theirs.
+void setCookieDirectory(const Value& value)
+{
+    cookiedir = value.text;
+    if (!cookiedir->empty() && !cookiedir->ends_with('/'))
+        *cookiedir += '/';
+}
+
 template <int& setting>
 void yesOrNo(const Value& value)
 {
@@ -183,7 +191,7 @@ constexpr Key keys[] = {
     {"refmode", httpMode<refmode, Mode::RefererAudit>},
     {"fromname", copy<fromname>},
     {"cookiemode", httpMode<cookiemode, Mode::CookieAudit>},
-    {"cookiedir", copy<cookiedir>},
+    {"cookiedir", setCookieDirectory},
     {"histmode", setHistoryMode},
     {"dpmivisf", offByNo<dpmivisf>},
     {"dnldbufs", [](const Value& value) { dnldbufs = value.number<int>(); }},

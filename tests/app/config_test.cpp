@@ -104,6 +104,20 @@ TEST(Config, OnlyAValidPortIsSplitOffTheMailHost)
     }
 }
 
+TEST(Config, ACookieDirectoryIsOneWithOrWithoutItsLastSlash)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"cookiedir=/a/jar", "/a/jar/"},
+        {"cookiedir=/a/jar/", "/a/jar/"},
+        {"cookiedir=jar", "jar/"},
+        {"cookiedir=\"\"", ""},
+    };
+    for (const auto& [text, expected] : cases) {
+        configure(text);
+        EXPECT_EQ(cookiedir, expected) << text;
+    }
+}
+
 TEST(Config, TheShippedFileSetsNoPathAndItsExamplesWork)
 {
     std::string shipped = ScratchDirectory().read(shippedDirectory() + "/QUORVEL.CFG");
@@ -118,6 +132,7 @@ TEST(Config, TheShippedFileSetsNoPathAndItsExamplesWork)
     EXPECT_EQ(fromname, "My Name");
     EXPECT_EQ(b64usrid, "bWU=");
     EXPECT_EQ(cookiemode, 0x11);
+    EXPECT_EQ(cookiedir, "/home/me/.config/quorvel/cookies/");
 }
 
 TEST(Switches, APathFromTheRootIsNoSwitch)
