@@ -1,4 +1,6 @@
 #include "base/settings.h"
+#include "base/text.h"
+#include "platform/files.h"
 #include "tests/stack/config_text.h"
 #include "tests/support/desktop.h"
 
@@ -81,6 +83,21 @@ TEST_F(StackConfig, AbsurdNumbersDoNoHarm)
         readConfigText("SOCKDELAY=" + value + "\nMSS=" + value + "\n");
         EXPECT_EQ(SOCKDELAY, delay) << value;
         EXPECT_EQ(MSS, segment) << value;
+    }
+}
+
+// A number that the reader ignores or changes would otherwise be changed without a word.
+TEST_F(StackConfig, TheGuideAndTheShippedFileSayWhatBecomesOfAbsurdNumbers)
+{
+    for (const char* name : {"network.html", "QUORVEL.CFG"}) {
+        std::string text;
+        for (const char c : scratch.read(shippedDirectory() + '/' + name))
+            if (c != '#' && !(isBlank(c) && (text.empty() || text.back() == ' ')))
+                text += isBlank(c) ? ' ' : c;
+        for (const char* told :
+             {"SOCKDELAY or DATATIMEOUT of 0 or less is ignored", "BOOTPTO of 0 or less is ignored",
+              "from 128 to 8960", "below 128 counts as 128", "above 8960 as 8960"})
+            EXPECT_THAT(text, testing::HasSubstr(told)) << name;
     }
 }
 
