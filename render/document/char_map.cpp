@@ -47,6 +47,30 @@ constexpr auto screenCharacters = [] {
     return table;
 }();
 
+struct CasePair {
+    uint8_t small;
+    uint8_t capital;
+};
+
+/// The small letters of code page 850 beyond ASCII, with their capitals there. The dotless i becomes the
+/// capital I of ASCII.
+constexpr CasePair capitalsBeyondAscii[] = {
+    {0x81, 0x9A}, {0x82, 0x90}, {0x83, 0xB6}, {0x84, 0x8E}, {0x85, 0xB7}, {0x86, 0x8F}, {0x87, 0x80},
+    {0x88, 0xD2}, {0x89, 0xD3}, {0x8A, 0xD4}, {0x8B, 0xD8}, {0x8C, 0xD7}, {0x8D, 0xDE}, {0x91, 0x92},
+    {0x93, 0xE2}, {0x94, 0x99}, {0x95, 0xE3}, {0x96, 0xEA}, {0x97, 0xEB}, {0x9B, 0x9D}, {0xA0, 0xB5},
+    {0xA1, 0xD6}, {0xA2, 0xE0}, {0xA3, 0xE9}, {0xA4, 0xA5}, {0xC6, 0xC7}, {0xD0, 0xD1}, {0xD5, 0x49},
+    {0xE4, 0xE5}, {0xE7, 0xE8}, {0xEC, 0xED},
+};
+
+constexpr auto screenCapitals = [] {
+    std::array<char, 256> table{};
+    for (size_t code = 0; code < table.size(); ++code)
+        table[code] = static_cast<char>(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
+    for (const CasePair& pair : capitalsBeyondAscii)
+        table[pair.small] = static_cast<char>(pair.capital);
+    return table;
+}();
+
 struct LocalCode {
     uint16_t codePoint;
     uint8_t code;
@@ -158,6 +182,11 @@ char localCodeShownAs(char screenCharacter)
     if (screenCharacter == '\0' || found == std::end(screenCodes))
         return '\0';
     return static_cast<char>(firstHighCode + (found - std::begin(screenCodes)));
+}
+
+char toScreenCapital(char c)
+{
+    return screenCapitals[static_cast<uint8_t>(c)];
 }
 
 bool appendInCode(std::string& text, char32_t codePoint, DocumentCode code)

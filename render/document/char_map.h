@@ -41,5 +41,10 @@ std::string fromScreenText(std::string_view screenText, DocumentCode code);
 /// as a line.
 char localCodeShownAs(char screenCharacter);
 
+/// The capital of a letter of the screen's code, for a style that shows its text in capitals. Any other
+/// character, and a letter that has no capital of its own in that code (such as ß and ÿ), stays as it is.
+/// Comparisons that ignore case keep to the letters of ASCII (base/text.h).
+char toScreenCapital(char c);
+
 /// Appends a character in the document's code; false when that lacks it.
 bool appendInCode(std::string& text, char32_t codePoint, DocumentCode code);

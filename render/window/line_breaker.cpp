@@ -3,6 +3,7 @@
 #include "base/fatal.h"
 #include "base/messages.h"
 #include "base/text.h"
+#include "render/document/char_map.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void LineBreaker::putChar(char c)
 
     if (c == hardSpace)
         c = ' ';
-    curLine += rules.flags & StyleFlag::Capitals ? toUpper(c) : c;
+    curLine += rules.flags & StyleFlag::Capitals ? toScreenCapital(c) : c;
 
     if (rules.flags & StyleFlag::LetterSpacing) {
         spacingToggle = !spacingToggle;

@@ -100,6 +100,12 @@ TEST_F(Formatter, SetsTextByItsStyle)
         {"Preformatted", 8, "a  b  cd ef\n\n x", {"a  b  cd", " ef", "", " x "}},
         {"Listing", 20, "a   b", {"a b "}},
         {"Heading1", 79, "ten letter\n", {std::string(34, ' ') + "TEN LETTER", std::string(39, ' ')}},
+        // ß and ÿ have no capital in the screen's code.
+        {"Heading1",
+         40,
+         "caf\xE9 m\xFCller na\xEFve \xDF\xFF\n",
+         {std::string(9, ' ') + "CAF\x90 M\x9ALLER NA\xD8VE \xE1\x98", std::string(20, ' ')}},
+        {"Normal", 30, "caf\xE9 na\xEFve \xDF", {"   caf\x82 na\x8Bve \xE1 "}},
         {"Right", 20, "end\n", {"              end", std::string(17, ' ')}},
         {"List", 20, "first line goes on", {"   first line", "       goes on "}},
         {"Glossary", 30, "term\tone\n\ttwo", {"   term   one", "          two "}},

@@ -144,7 +144,7 @@ TEST_F(View, SearchGoesOnFromItsHitAndThenStartsOver)
 TEST_F(View, SavesAndPrintsHostText)
 {
     open("<h6>eight</h6><h1>caf&eacute;</h1>");
-    EXPECT_THAT(savedText(), testing::AllOf(HasSubstr("\n\teight\n"), HasSubstr("\n\t\t\t\t    CAFé\n")));
+    EXPECT_THAT(savedText(), testing::AllOf(HasSubstr("\n\teight\n"), HasSubstr("\n\t\t\t\t    CAFÉ\n")));
     EXPECT_EQ(savedText(true), savedText() + '\f');
 
     for (const char* name : {"/dev/full", "/no/such/directory"}) {
