@@ -12,6 +12,7 @@
 #include "render/document/htext.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,9 +41,14 @@ void chooseTemporaryDirectory()
         tempdir = hostPath(*tempdir);
         if (canHoldTemporaryFiles(*tempdir))
             return;
-        HTAlert("tempdir is unusable, so a private one serves: " + *tempdir);
     }
-    tempdir = privateTemporaryDirectory();
+    const TextSetting unusable = std::exchange(tempdir, privateTemporaryDirectory());
+    if (!unusable)
+        return;
+    const std::string alert =
+        "The tempdir " + *unusable + " is unusable" +
+        (tempdir ? "; the private directory " + *tempdir + " serves instead." : ", and there is no other.");
+    HTAlert(alert, alert.size()); // Both paths whole.
 }
 
 void claimTemporaryDirectory()

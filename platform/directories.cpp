@@ -3,7 +3,9 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -31,12 +33,92 @@ std::optional<std::string> directoryFromEnvironment(const char* variable)
     return directory;
 }
 
+/// The user's own, closed to everyone else: what no other user can open, fill or replace.
+bool isPrivate(const struct stat& status, mode_t type, mode_t permissions)
+{
+    return (status.st_mode & S_IFMT) == type && status.st_uid == geteuid() &&
+           (status.st_mode & ACCESSPERMS) == permissions;
+}
+
+bool isPrivateDirectory(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 && isPrivate(status, S_IFDIR, S_IRWXU);
+}
+
 bool makePrivateDirectory(const std::string& path)
 {
     mkdir(path.c_str(), S_IRWXU);
+    return isPrivateDirectory(path);
+}
+
+/// When others hold all the names that can be foreseen. One that an earlier copy made serves again, so
+/// that the copies of one user still meet; the first in order, so that all of them choose the same.
+std::optional<std::string> unguessableDirectory(const std::string& parent, const std::string& stem)
+{
+    constexpr std::string_view randomPart = "XXXXXX";
+    std::optional<std::string> found;
+    listDirectory(parent, [&](const DirectoryEntry& entry) {
+        const std::string path = parent + '/' + std::string(entry.name);
+        if (entry.name.size() == stem.size() + randomPart.size() && entry.name.starts_with(stem) &&
+            (!found || path < *found) && isPrivateDirectory(path))
+            found = path;
+    });
+    if (found)
+        return found;
+    std::string path = parent + '/' + stem + std::string(randomPart);
+    if (mkdtemp(path.data()) && isPrivateDirectory(path))
+        return path;
+    return std::nullopt;
+}
+
+/// Short, and the same for every spelling of the directory's path.
+std::string counterName(const std::string& directory)
+{
+    constexpr uint64_t offsetBasis = 0xCBF29CE484222325, prime = 0x100000001B3;
+    const std::unique_ptr<char, void (*)(void*)> real(realpath(hostPath(directory).c_str(), nullptr),
+                                                      std::free);
+    if (!real)
+        return {};
+    uint64_t hash = offsetBasis;
+    for (const char* c = real.get(); *c; ++c)
+        hash = (hash ^ static_cast<unsigned char>(*c)) * prime;
+    constexpr size_t hashDigits = 2 * sizeof hash;
+    std::array<char, sizeof("copies-") + hashDigits> name;
+    std::snprintf(name.data(), name.size(), "copies-%016llx", static_cast<unsigned long long>(hash));
+    return name.data();
+}
+
+struct Counter {
+    std::string directory;
+    std::string name;
+};
+
+std::optional<Counter> findCounter(const std::string& directory)
+{
+    std::optional<std::string> privateDirectory = privateTemporaryDirectory();
+    std::string name = counterName(directory);
+    if (!privateDirectory || name.empty())
+        return std::nullopt;
+    return Counter{std::move(*privateDirectory), std::move(name)};
+}
+
+/// Makes the counter's file if need be. The private directory is opened once, so that the directory that
+/// is checked is the one that holds the file.
+File openCounter(const Counter& counter)
+{
+    const File directory(open(counter.directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status;
-    return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
-           (status.st_mode & ACCESSPERMS) == S_IRWXU;
+    if (!directory || fstat(directory.descriptor(), &status) != 0 || !isPrivate(status, S_IFDIR, S_IRWXU))
+        return {};
+    constexpr int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
+    const char* const name = counter.name.c_str();
+    File file(openat(directory.descriptor(), name, flags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR));
+    if (!file && errno == EEXIST)
+        file = File(openat(directory.descriptor(), name, flags));
+    if (!file || fstat(file.descriptor(), &status) != 0 || !isPrivate(status, S_IFREG, S_IRUSR | S_IWUSR))
+        return {};
+    return file;
 }
 
 /// Waits for a copy that is clearing the directory, but not for ever.
@@ -88,21 +170,28 @@ std::optional<std::string> privateTemporaryDirectory()
     std::string parent = directoryFromEnvironment("TMPDIR").value_or("");
     if (!canHoldTemporaryFiles(parent))
         parent = "/tmp";
-    const std::string firstChoice = parent + "/quorvel-" + std::to_string(geteuid());
+    const std::string stem = "quorvel-" + std::to_string(geteuid());
     for (int attempt = 0; attempt < privateNamesToTry; ++attempt) {
-        std::string path = attempt == 0 ? firstChoice : firstChoice + '-' + std::to_string(attempt);
+        std::string path = parent + '/' + stem + (attempt == 0 ? "" : '-' + std::to_string(attempt));
         if (makePrivateDirectory(path))
             return path;
     }
-    return std::nullopt;
+    return unguessableDirectory(parent, stem + '-');
 }
 
-// Every copy holds a shared lock on the directory itself, which leaves no file behind. Another copy may
-// slip in while the exclusive lock turns into a shared one, but this one has no files to lose yet.
+std::optional<std::string> copyCounter(const std::string& directory)
+{
+    const std::optional<Counter> counter = findCounter(directory);
+    return counter ? std::optional(counter->directory + '/' + counter->name) : std::nullopt;
+}
+
+// Every copy holds a shared lock on the counter. Another copy may slip in while the exclusive lock turns
+// into a shared one, but this one has no files to lose yet.
 InstanceCount countInstances(const std::string& directory, const std::function<void()>& whileAlone)
 {
     static File lock;
-    lock = File(open(hostPath(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::optional<Counter> counter = findCounter(directory);
+    lock = counter ? openCounter(*counter) : File();
     if (!lock)
         return InstanceCount::Unknown;
 

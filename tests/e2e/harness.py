@@ -241,7 +241,8 @@ class Browser:
         return self._stderr.read().decode(errors="replace")
 
     def temporary_files(self):
-        return sorted(path for path in self.temp.rglob("*") if path.is_file())
+        """Not the files by which copies of the program are counted, which stay for the next one."""
+        return sorted(path for path in self.temp.rglob("*") if path.is_file() and not path.name.startswith("copies-"))
 
     def descriptors(self):
         return len(os.listdir(f"/proc/{self.process.pid}/fd"))

@@ -93,17 +93,21 @@ def test_stale_files_go_but_those_of_a_running_copy_stay(start, tmp_path, page):
     assert first.temporary_files() == files
 
 
-def test_the_start_is_refused_when_other_copies_cannot_be_counted(start, tmp_path):
-    # It can be written to but not opened for the lock, by a root that has given up its privileges.
-    (tmp_path / "blind").mkdir(mode=0o300)
-    browser = start("/Tblind", prefix=["setpriv", "--bounding-set=-all"], wait=False)
+def test_the_start_is_refused_when_other_copies_cannot_be_counted(start, tmp_path, page):
+    assert start(page).exit() == 0
+    # The file by which they are counted has been replaced by a link.
+    (counter,) = (tmp_path / "temp").glob("*/copies-*")
+    counter.unlink()
+    counter.symlink_to(page)
+    browser = start(wait=False)
     assert browser.wait_for_exit() == 12
     assert "TQuorvel::TQuorvel( )" in browser.stderr
 
 
 def test_an_unusable_tempdir_gives_way_to_a_private_one(start, page):
     browser = start(page, "/Tnowhere")
-    modes = {(path.parent.stat().st_mode & 0o777, path.stat().st_mode & 0o777) for path in browser.temporary_files()}
-    assert modes == {(0o700, 0o600)}
-    browser.press("Alt-M")
-    assert "tempdir is unusable" in browser.text
+    files = browser.temporary_files()
+    assert {(path.parent.stat().st_mode & 0o777, path.stat().st_mode & 0o777) for path in files} == {(0o700, 0o600)}
+    # The Messages window breaks long lines where it must.
+    said = re.sub(r"[\s║▲▼▓▒■]", "", browser.messages())
+    assert re.sub(r"\s", "", f"The tempdir nowhere is unusable; the private directory {files[0].parent}") in said

@@ -1,13 +1,18 @@
 #include "platform/directories.h"
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "tests/support/scratch_directory.h"
 
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,20 +65,155 @@ TEST(Directories, ThePrivateDirectoryIsNeverOneThatOthersCanReach)
 TEST(Directories, OnlyACopyThatIsAloneClearsTheDirectoryAndNoneJoinsMeanwhile)
 {
     const ScratchDirectory scratch;
-    const File other(open(scratch.path().c_str(), O_RDONLY));
-    const auto otherGets = [&](int lock) { return flock(other.descriptor(), lock | LOCK_NB) == 0; };
+    setenv("TMPDIR", scratch.path().c_str(), true);
+    mkdir(scratch.path("used").c_str(), S_IRWXU);
+    const std::string counter = copyCounter(scratch.path("used")).value();
+    EXPECT_EQ(counter.substr(0, counter.rfind('/')), privateTemporaryDirectory());
+    EXPECT_EQ(copyCounter(scratch.path("./used/")), counter);
+
+    std::optional<File> other;
+    const auto otherGets = [&](int lock) {
+        other.emplace(open(counter.c_str(), O_RDONLY));
+        return flock(other->descriptor(), lock | LOCK_NB) == 0;
+    };
     int clearings = 0;
     const auto clear = [&] {
         ++clearings;
         EXPECT_FALSE(otherGets(LOCK_SH));
     };
 
-    EXPECT_EQ(countInstances(scratch.path(), clear), InstanceCount::Alone);
+    EXPECT_EQ(countInstances(scratch.path("used"), clear), InstanceCount::Alone);
+    struct stat status;
+    ASSERT_EQ(lstat(counter.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode, S_IFREG | S_IRUSR | S_IWUSR);
     EXPECT_FALSE(otherGets(LOCK_EX));
     EXPECT_TRUE(otherGets(LOCK_SH));
-    EXPECT_EQ(countInstances(scratch.path(), clear), InstanceCount::Several);
+    EXPECT_EQ(countInstances(scratch.path("used/"), clear), InstanceCount::Several);
     EXPECT_EQ(countInstances(scratch.path("missing"), clear), InstanceCount::Unknown);
     EXPECT_EQ(clearings, 1);
+
+    // A counter that is not a file of the user's own cannot count.
+    other.reset();
+    ASSERT_TRUE(removeFile(counter));
+    ASSERT_EQ(symlink(scratch.write("elsewhere", "").c_str(), counter.c_str()), 0);
+    EXPECT_EQ(countInstances(scratch.path("used"), clear), InstanceCount::Unknown);
+}
+
+/// Runs a command as a user who is neither this one nor in its groups, which takes root.
+class OtherUser : public testing::Test {
+protected:
+    static constexpr uid_t id = 65534;
+
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "acting as a second user takes root, so that setpriv can change the uid";
+        // Others may pass through the scratch directory, and share one directory in it, as they would
+        // /var/tmp.
+        chmod(scratch.path().c_str(), S_IRWXU | S_IXOTH);
+        mkdir(shared.c_str(), 0);
+        chmod(shared.c_str(), S_ISVTX | ACCESSPERMS);
+    }
+
+    void TearDown() override { finish(); }
+
+    /// Starts the command; it reads what this test may write to it, and ends at the test's end if not before.
+    void start(std::vector<std::string> command)
+    {
+        const std::string user = std::to_string(id);
+        command.insert(command.begin(), {"setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups"});
+        std::vector<char*> arguments;
+        for (std::string& argument : command)
+            arguments.push_back(argument.data());
+        arguments.push_back(nullptr);
+
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+        ASSERT_EQ(posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[0]);
+        input = ends[1];
+    }
+
+    /// Ends the input of the command that runs, and waits for its end.
+    int finish()
+    {
+        if (input >= 0)
+            close(std::exchange(input, -1));
+        int status = -1;
+        if (child > 0)
+            waitpid(std::exchange(child, 0), &status, 0);
+        return status;
+    }
+
+    int run(std::vector<std::string> command)
+    {
+        start(std::move(command));
+        return finish();
+    }
+
+    const ScratchDirectory scratch;
+    const std::string shared = scratch.path("shared");
+
+private:
+    pid_t child = 0;
+    int input = -1;
+};
+
+constexpr Milliseconds patience{10000};
+
+/// Whether someone holds a lock on the file that keeps this one from taking the other kind.
+bool isLocked(const std::string& path, int lock)
+{
+    const File probe(open(path.c_str(), O_RDONLY));
+    return flock(probe.descriptor(), (lock == LOCK_EX ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0;
+}
+
+TEST_F(OtherUser, CannotRefuseTheStartNorStopTheCleanUp)
+{
+    setenv("TMPDIR", scratch.path().c_str(), true);
+    for (const auto& [lock, option] : {std::pair{LOCK_EX, "--exclusive"}, std::pair{LOCK_SH, "--shared"}}) {
+        start({"flock", option, "--no-fork", shared, "cat"});
+        const Instant end = now() + patience;
+        while (!isLocked(shared, lock) && now() < end)
+            poll(nullptr, 0, 1);
+        ASSERT_TRUE(isLocked(shared, lock)) << option;
+
+        int clearings = 0;
+        EXPECT_EQ(countInstances(shared, [&] { ++clearings; }), InstanceCount::Alone) << option;
+        EXPECT_EQ(clearings, 1) << option;
+        finish();
+    }
+}
+
+TEST_F(OtherUser, CannotTakeThePrivateDirectory)
+{
+    setenv("TMPDIR", shared.c_str(), true);
+    const std::string stem = shared + "/quorvel-" + std::to_string(geteuid());
+    std::vector<std::string> taken = {"mkdir", stem};
+    for (int i = 1; i <= 9; ++i)
+        taken.push_back(stem + '-' + std::to_string(i));
+    // Names that look like the one that cannot be guessed: a directory of the other user's, and a link to one
+    // of this user's.
+    taken.push_back(stem + "-other1");
+    ASSERT_EQ(run(taken), 0);
+    mkdir(scratch.path("mine").c_str(), S_IRWXU);
+    ASSERT_EQ(run({"ln", "-s", scratch.path("mine"), stem + "-link01"}), 0);
+
+    const std::optional<std::string> directory = privateTemporaryDirectory();
+    ASSERT_TRUE(directory);
+    EXPECT_THAT(*directory, testing::StartsWith(stem + '-'));
+    EXPECT_THAT(*directory, testing::Not(testing::AnyOfArray(taken)));
+    EXPECT_NE(*directory, stem + "-link01");
+    struct stat status;
+    ASSERT_EQ(lstat(directory->c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode, S_IFDIR | S_IRWXU);
+    EXPECT_EQ(status.st_uid, geteuid());
+    EXPECT_EQ(privateTemporaryDirectory(), directory);
+    EXPECT_EQ(countInstances(*directory, [] {}), InstanceCount::Alone);
 }
 
 } // namespace
