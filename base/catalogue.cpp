@@ -43,7 +43,7 @@ constexpr Entry catalogue[] = {
     {NoDestination, "The selected item leads nowhere.\n"},
     {NoPriorDocument, "This window has no prior document.\n"},
     {NotSearchable, "%sot a searchable index.\n"},
-    {ItemsLeftOut, "Memory is short: %d links and form fields were left out.\n"},
+    {ItemsLeftOut, "%d links and form fields were left out: %s.\n"},
     {FormattingCutShort, "The document is too long, or memory is short: only its beginning is shown.\n"},
     {Stopping, "Stopping the %s . . ."},
     {Stopped, " stopped.\n"},

@@ -30,7 +30,7 @@ enum class Message : uint16_t {
     NoDestination = 21,
     NoPriorDocument = 22,
     NotSearchable = 23, ///< "N", which "ot" follows
-    ItemsLeftOut = 26,  ///< count
+    ItemsLeftOut = 26,  ///< count, reason
     FormattingCutShort = 27,
     Stopping = 28, ///< operation
     Stopped = 29,

@@ -9,5 +9,22 @@ HTConverter HTMLToC;
 HTConverter HTPlainPresent;
 HTConverter HTPlainToHTML;
 
-/// Links, forms and controls that were left out for lack of memory. The formatter reports and clears it.
+/// Why links, forms and controls were left out, for the message that reports them. The HTML stream has the
+/// first three; the formatter has a limit of its own.
+enum class LeftOutReason {
+    MemoryShort,
+    PageShare,          ///< The page has spent its share of the heap, though plenty may be free.
+    FormAddressTooLong, ///< The controls of a form that leads nowhere.
+    RegionLimit,
+};
+
+/// Links, forms and controls that the HTML stream left out, and why it left out the last of them (once the
+/// memory gate has closed, that is why it closed). The formatter reports both, and resets them together.
 inline int HTML_skippedItems = 0;
+inline LeftOutReason HTML_skipReason = LeftOutReason::MemoryShort;
+
+inline void HTML_skipItem(LeftOutReason reason)
+{
+    ++HTML_skippedItems;
+    HTML_skipReason = reason;
+}

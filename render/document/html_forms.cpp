@@ -100,7 +100,7 @@ std::optional<std::string_view> HTMLObject::admitControl(size_t bytes, size_t va
     const HTChildAnchor* form = HText_currentForm(text.get());
     const HTAnchor* destination = form ? HTAnchor_followMainLink(form) : nullptr;
     if (!destination) {
-        ++HTML_skippedItems;
+        HTML_skipItem(LeftOutReason::FormAddressTooLong);
         return std::nullopt;
     }
     const std::string_view action = HTAnchor_parent(destination)->address;
@@ -258,7 +258,7 @@ void HTMLObject::startTextArea(Attributes attributes)
 void HTMLObject::collectTextArea(std::string_view characters)
 {
     if (HTML_textareaName && !gate.isOpen()) {
-        ++HTML_skippedItems;
+        gate.leaveOut();
         HTML_textareaName.reset();
         showTextAreaContent(formText(chunk.view()));
     }

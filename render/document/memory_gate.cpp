@@ -17,7 +17,11 @@ constexpr size_t headroomPerByte = 4;
 
 bool MemoryGate::isOpen()
 {
-    closed = closed || spent > pageShare || memoryIsVeryShort();
+    // When both hold, short memory is named: it concerns every page, not only this one.
+    if (!closed && memoryIsVeryShort())
+        closed = LeftOutReason::MemoryShort;
+    else if (!closed && spent > pageShare)
+        closed = LeftOutReason::PageShare;
     return !closed;
 }
 
@@ -32,6 +36,12 @@ bool MemoryGate::admits(size_t bytes, size_t valueLength)
         while (setAside.size() < owed / maxAllocation && isOpen())
             setAside.push_back(std::make_unique_for_overwrite<char[]>(maxAllocation));
     }
-    HTML_skippedItems += closed;
+    if (closed)
+        leaveOut();
     return !closed;
+}
+
+void MemoryGate::leaveOut()
+{
+    HTML_skipItem(closed.value_or(LeftOutReason::MemoryShort));
 }

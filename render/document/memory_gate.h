@@ -1,7 +1,10 @@
 #pragma once
 
+#include "render/document/converters.h"
+
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /// Decides whether a page may have one more link, form or control, and counts those that it may not.
@@ -16,9 +19,12 @@ public:
     /// For an item that keeps about that many bytes of text, of which a view will copy `valueLength`.
     bool admits(size_t bytes, size_t valueLength = 0);
 
+    /// Counts an item that was let in but cannot be made now that the gate has closed.
+    void leaveOut();
+
 private:
     size_t spent = 0;
     size_t owedToView = 0;
     std::vector<std::unique_ptr<char[]>> setAside;
-    bool closed = false;
+    std::optional<LeftOutReason> closed; ///< Why the gate closed, once it has.
 };

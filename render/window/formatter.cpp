@@ -16,6 +16,24 @@ constexpr unsigned formInterval = 512;
 /// Formatting ends once this many blocks of the reserve have been given back.
 constexpr int reserveLimit = 5;
 
+/// The reason that the report of left-out links and fields gives.
+std::string_view reasonWords(LeftOutReason reason)
+{
+    switch (reason) {
+    case LeftOutReason::PageShare:
+        return "the page has used its share of memory";
+    case LeftOutReason::FormAddressTooLong:
+        return "the address of their form is too long";
+    case LeftOutReason::RegionLimit: {
+        static const std::string limit = "a page holds at most " + std::to_string(maxRegions) + " of them";
+        return limit;
+    }
+    case LeftOutReason::MemoryShort:
+        break;
+    }
+    return "memory is short";
+}
+
 class Formatter {
 public:
     Formatter(HText& source, int width, Rendering& target)
@@ -46,6 +64,7 @@ private:
     unsigned formattedCount = 0; ///< Characters and other records.
     unsigned interval = textInterval;
     int leftOut = 0;
+    LeftOutReason leftOutReason = LeftOutReason::RegionLimit;
 
     /// Innermost last. Null stands for the regions that were left out, whose ends still come.
     PagedArray<TRegion*> openRegions;
@@ -58,7 +77,8 @@ bool Formatter::run()
     HText_endAppend(&document);
     RecordReader recordFile(document.records);
     if (HTML_skippedItems != 0)
-        capfprtf(stderr, Message::ItemsLeftOut, std::exchange(HTML_skippedItems, 0));
+        capfprtf(stderr, Message::ItemsLeftOut, std::exchange(HTML_skippedItems, 0),
+                 reasonWords(std::exchange(HTML_skipReason, LeftOutReason::MemoryShort)));
     reserveHighWater = reserveHasLost(reserveLimit) ? reserveLimit : 0;
 
     for (Record record = recordFile.next(); record.kind != RecordKind::End; record = recordFile.next()) {
@@ -75,7 +95,7 @@ bool Formatter::run()
     lines.finish();
     rendering.regions.finish(rendering.lineFile.recordOffset(rendering.lineFile.lineCount()));
     if (leftOut > 0)
-        capfprtf(stderr, Message::ItemsLeftOut, leftOut);
+        capfprtf(stderr, Message::ItemsLeftOut, leftOut, reasonWords(leftOutReason));
     if (formattedCount == 0)
         capfprtf(stderr, Message::FileNotOpened, "HText image ", document.records.name());
     return formattedCount > 0;
@@ -140,9 +160,12 @@ void Formatter::obey(const Record& record)
 /// Whether a list of that length may grow. The reserve would not last until the next look at memory.
 bool Formatter::hasRoom(size_t count)
 {
-    const bool room = count < maxRegions && reserveHighWater < reserveLimit;
-    leftOut += !room;
-    return room;
+    const bool memoryIsShort = reserveHighWater >= reserveLimit;
+    if (count < maxRegions && !memoryIsShort)
+        return true;
+    ++leftOut;
+    leftOutReason = memoryIsShort ? LeftOutReason::MemoryShort : LeftOutReason::RegionLimit;
+    return false;
 }
 
 TRegion* Formatter::beginRegion(HTChildAnchor* anchor, ControlType type)

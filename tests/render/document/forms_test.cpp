@@ -28,6 +28,14 @@ TEST_F(Forms, FormLeadsToItsActionWithoutAFragment)
     EXPECT_EQ(HTML_skippedItems, 0);
 }
 
+TEST_F(Forms, ControlsOfAFormThatLeadsNowhereAreCountedAsLeftOut)
+{
+    const std::string page = "http://h/" + std::string(maxAddressLength - 10, 'p') + "/";
+    render("<form action=far><input name=n><textarea name=t>x</textarea>", page);
+    EXPECT_EQ(HTML_skippedItems, 2);
+    EXPECT_EQ(HTML_skipReason, LeftOutReason::FormAddressTooLong);
+}
+
 TEST_F(Forms, InputsGetTheirRecordsAndFields)
 {
     expectControls({

@@ -139,6 +139,7 @@ TEST_F(Html, ShortMemoryKeepsTheTextAndCountsWhatIsLeftOut)
          "\nFrame: \n<BASE~HREF=b>\n<META HTTP-EQUIV=refresh CONTENT=0;url=r>\n"},
     });
     EXPECT_EQ(HTML_skippedItems, 6);
+    EXPECT_EQ(HTML_skipReason, LeftOutReason::MemoryShort);
 }
 
 TEST_F(Html, OnePageCannotTakeTheWholeHeap)
@@ -149,6 +150,7 @@ TEST_F(Html, OnePageCannotTakeTheWholeHeap)
     EXPECT_GT(made, 25000);
     EXPECT_LT(made, 40000);
     EXPECT_EQ(HTML_skippedItems, links - made);
+    EXPECT_EQ(HTML_skipReason, LeftOutReason::PageShare);
     EXPECT_THAT(records, EndsWith(".end"));
 }
 

@@ -180,22 +180,35 @@ TEST_F(Formatter, ShowsLinksBeyondTheLimitAsText)
     write("Normal", repeated("<x>", maxRegions + 77) + " end");
     EXPECT_THAT(format(80).back(), HasSubstr("end"));
     EXPECT_EQ(rendering->regions.count(), maxRegions);
-    EXPECT_THAT(messages(), HasSubstr("77"));
+    EXPECT_THAT(messages(),
+                testing::AllOf(HasSubstr("77"), HasSubstr("at most " + std::to_string(maxRegions)),
+                               testing::Not(HasSubstr("emory is short"))));
 }
 
-TEST_F(Formatter, ReportsSkippedItemsOnce)
+TEST_F(Formatter, ReportsSkippedItemsOnceWithTheirReason)
 {
-    write("Normal", "x");
-    HTML_skippedItems = 4321;
-    format(40);
-    EXPECT_THAT(newMessages(), HasSubstr("4321"));
-    format(40);
-    EXPECT_THAT(newMessages(), testing::Not(HasSubstr("4321")));
+    const std::pair<LeftOutReason, const char*> cases[] = {
+        {LeftOutReason::MemoryShort, "memory is short"},
+        {LeftOutReason::PageShare, "the page has used its share of memory"},
+        {LeftOutReason::FormAddressTooLong, "the address of their form is too long"},
+    };
+    for (const auto& [reason, words] : cases) {
+        write("Normal", "x");
+        HTML_skippedItems = 4321;
+        HTML_skipReason = reason;
+        format(40);
+        const std::string report = newMessages();
+        EXPECT_THAT(report, testing::AllOf(HasSubstr("4321"), HasSubstr(words))) << words;
+        EXPECT_EQ(report.find("emory is short") != report.npos, reason == LeftOutReason::MemoryShort)
+            << words;
+        format(40);
+        EXPECT_THAT(newMessages(), testing::Not(HasSubstr("4321")));
+    }
 }
 
 TEST_F(Formatter, KeepsTheFirstStretchWhenMemoryIsShort)
 {
-    write("Normal", repeated("x\n", 5000));
+    write("Normal", "<x>\n" + repeated("x\n", 4999));
     fillReserve();
     for (int block = 0; block < 5; ++block)
         free(std::exchange(reserveBlocks[block], nullptr));
@@ -204,6 +217,8 @@ TEST_F(Formatter, KeepsTheFirstStretchWhenMemoryIsShort)
     EXPECT_NEAR(format(40).size(), 512, 2);
     heapCheckState = 0;
     freeReserve();
+    EXPECT_EQ(rendering->regions.count(), 0);
+    EXPECT_THAT(messages(), HasSubstr("left out: memory is short"));
 }
 
 TEST_F(Formatter, EscEndsItWithWhatThereIs)
