@@ -64,8 +64,11 @@ public:
     void pushRB(TCtrl& control);
     void chooseOption(TCtrl& control, int index);
     void resetForm(TForm& form);
-    /// Takes over what was filled in in another view of the same page; false when their forms differ.
+    /// Takes over what was filled in in another view of the same page; false when something that the user
+    /// changed could not be taken over.
     bool copyFormValues(const TURLView& source);
+    /// Whether the user has changed a control from what the page gave it.
+    bool holdsChangedValues() const;
 
     // The dialogs for that (view_editors.cpp)
 

@@ -92,7 +92,7 @@ TURLWindow::TURLWindow(const TURLWindow* source) : TURLWindow()
     const TVisitedURL& shown = source->history.at(source->history.getCount() - 1);
     setReferer(shown);
     const Outcome outcome = URLoader({shown.url, source->view->position(), shown.posted});
-    if (!view || !view->copyFormValues(*source->view))
+    if (view ? !view->copyFormValues(*source->view) : source->view->holdsChangedValues())
         capfprtf(stderr, Message::FormValuesLost);
     if (view)
         copyHistory(*source, outcome);

@@ -4,6 +4,8 @@
 #include "base/messages.h"
 #include "base/text.h"
 
+#include <map>
+
 namespace {
 
 constexpr char filler = '_';
@@ -23,6 +25,57 @@ std::string padded(std::string_view text, int width)
     field.resize(width, filler);
     return field;
 }
+
+/// The order in which a reset prefers the buttons of one group: those that the page checked, then the
+/// first in the text.
+std::pair<bool, Offset> resetPreference(const TCtrl& button)
+{
+    return {button.initialState == 0, button.region->start};
+}
+
+/// Tells the controls of a form that the user has changed from what the page gave them.
+class ChangedControls {
+public:
+    explicit ChangedControls(const TForm& source) : form(source)
+    {
+        // A group in which the page checked no button has its first one selected by the reset, which the
+        // user did not do.
+        for (const TCtrl* button : source.radioButtons) {
+            if (!button->region)
+                continue;
+            const auto [chosen, isFirst] = resetChoices.try_emplace(button->address().name, button);
+            if (!isFirst && resetPreference(*button) < resetPreference(*chosen->second))
+                chosen->second = button;
+        }
+    }
+
+    bool operator()(const TCtrl& control) const
+    {
+        switch (control.type) {
+        case ControlType::Text:
+        case ControlType::Password:
+        case ControlType::TextArea:
+            return control.edited.has_value();
+        case ControlType::Checkbox:
+            return (control.currentState != 0) != (control.initialState != 0);
+        case ControlType::Select:
+            return control.currentState != control.initialState;
+        case ControlType::Radio: {
+            const auto chosen = resetChoices.find(control.address().name);
+            return chosen != resetChoices.end() &&
+                   (control.currentState != 0) != (chosen->second == &control);
+        }
+        default:
+            return false;
+        }
+    }
+
+    bool any() const { return std::ranges::any_of(form.controls, *this); }
+
+private:
+    const TForm& form;
+    std::map<std::string, const TCtrl*> resetChoices;
+};
 
 } // namespace
 
@@ -125,7 +178,7 @@ void TURLView::resetRadioButtons(TForm& form)
     const auto end =
         std::partition(buttons.begin(), buttons.end(), [](TCtrl* button) { return button->region; });
     const auto rank = [](const TCtrl* button) {
-        return std::tuple(button->address().name, button->initialState == 0, button->region->start);
+        return std::pair(button->address().name, resetPreference(*button));
     };
     std::sort(buttons.begin(), end, [&](TCtrl* a, TCtrl* b) { return rank(a) < rank(b); });
 
@@ -137,24 +190,32 @@ void TURLView::resetRadioButtons(TForm& form)
     }
 }
 
+bool TURLView::holdsChangedValues() const
+{
+    return std::ranges::any_of(rendering->forms,
+                               [](const TForm& form) { return ChangedControls(form).any(); });
+}
+
 bool TURLView::copyFormValues(const TURLView& source)
 {
     const PagedArray<TForm>& sourceForms = source.rendering->forms;
     if (sourceForms.empty())
         return true;
     if (sourceForms.size() != rendering->forms.size())
-        return false;
+        return !source.holdsChangedValues();
 
+    // A view that Esc cut short lacks controls that the user may never have touched.
     bool complete = true;
     for (size_t form = 0; form < sourceForms.size(); ++form) {
         const Slice<TCtrl>& from = sourceForms[form].controls;
         const Slice<TCtrl>& to = rendering->forms[form].controls;
+        const ChangedControls changed(sourceForms[form]);
         if (from.count() != to.count()) {
-            complete = false;
+            complete = complete && !changed.any();
             continue;
         }
         for (int index = 0; index < from.count(); ++index)
-            complete = copyValue(from[index], to[index]) && complete;
+            complete = (copyValue(from[index], to[index]) || !changed(from[index])) && complete;
     }
     return complete;
 }

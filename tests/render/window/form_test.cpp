@@ -1,7 +1,11 @@
 #include "tests/render/window/view_fixture.h"
 
 #include "WWW/sgml.h"
+#include "base/messages.h"
 #include "base/text.h"
+#include "tests/support/strings.h"
+
+#include <functional>
 
 namespace {
 
@@ -118,6 +122,63 @@ TEST_F(Forms, ResetRestoresEveryControlAndACloneKeepsIt)
     view().resetForm(*control(0).form);
     EXPECT_EQ(picture(), "{Submit}old__[X](*)()(*)a___x__");
     EXPECT_EQ(submission().address, initial);
+}
+
+TEST_F(Forms, AViewCutShortReportsOnlyWhatTheUserLoses)
+{
+    // The first form holds a control of each kind, none of them changed by the page's reset; the second
+    // form lies beyond where Esc ends the formatting.
+    const std::string page = "<form action=x><input type=submit><input name=t value=v>"
+                             "<input type=checkbox name=c checked><input type=radio name=r value=1>"
+                             "<input type=radio name=r value=2><select name=s><option>a<option>b</select>"
+                             "<textarea name=a cols=3 rows=1>x</textarea></form><pre>" +
+                             repeated("line\n", 3000) + "</pre><form action=y><input name=late>end</form>";
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool isLost;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"the page's own values again",
+         [this] {
+             view().setTLine(control(1), "v");
+             view().toggleCB(control(2));
+             view().toggleCB(control(2));
+             view().pushRB(control(3));
+             view().chooseOption(control(5), 0);
+             view().setTArea(control(6), "x");
+         },
+         false},
+        {"a field beyond the cut", [this] { view().setTLine(control(7), "typed"); }, true},
+        {"a check box", [this] { view().toggleCB(control(2)); }, true},
+        {"the other button", [this] { view().pushRB(control(4)); }, true},
+        {"the other option", [this] { view().chooseOption(control(5), 1); }, true},
+    };
+    const std::pair<const char*, std::function<void()>> cuts[] = {
+        {"reformat",
+         [this] {
+             windows.back()->locate({0, 0, 60, TProgram::deskTop->size.y});
+             reformatResizedWindows();
+         }},
+        {"clone",
+         [this] {
+             ASSERT_TRUE(windows.back()->openClone());
+             windows.push_back(static_cast<TURLWindow*>(TProgram::deskTop->current));
+         }},
+    };
+    const std::string lost = messageText(Message::FormValuesLost);
+    for (const auto& [cut, cutShort] : cuts) {
+        for (const auto& [change, make, isLost] : cases) {
+            open(page);
+            make();
+            newMessages();
+            screen.type("j");
+            screen.press(kbEsc);
+            cutShort();
+            ASSERT_THAT(savedText(), Not(HasSubstr("end"))) << cut;
+            EXPECT_EQ(newMessages().find(lost) != std::string::npos, isLost) << cut << ": " << change;
+        }
+    }
 }
 
 TEST_F(Forms, APasswordIsSentButNeverShown)
