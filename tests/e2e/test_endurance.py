@@ -130,7 +130,10 @@ def test_the_cache_gives_way_to_the_libraries(start, serve, authority):
     secure = serve({"/": page("Secure")}, tls=authority.issue("127.0.0.1"))
 
     def browser_with_a_full_cache():
-        browser = start(config={"loaded": 100}, env={"QUORVEL_HEAP_KIB": 3000} | authority.trusted)
+        # The secure context takes 1.5 MiB in blocks of 64 KiB, two to a chunk of the heap at most. Below about
+        # 3,200 KiB, the program's own blocks could leave too few whole chunks, whatever the cache gave up,
+        # depending on how long the paths of the test happen to be.
+        browser = start(config={"loaded": 100}, env={"QUORVEL_HEAP_KIB": 4000} | authority.trusted)
         paths = iter(server.routes)
         while browser.free_heap() > 400_000:
             browser.open(server.url(next(paths)))
