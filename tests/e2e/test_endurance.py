@@ -119,7 +119,9 @@ def test_pressure_takes_pictures_then_cached_documents_then_links(start, serve):
         browser.press("Alt-F3")
         return f"Dropped from the cache: {server.url('/cached')}" in text, "were left out" in text
 
-    assert messages_after_taking(free) == (False, False)
+    # The figure counts every free byte, and some of them lie in pieces too small for the page's blocks, more or
+    # fewer as the paths of the test happen to lay out the heap.
+    assert messages_after_taking(free * 9 // 10) == (False, False)
     assert messages_after_taking(free + 1200) == (True, False)
     assert messages_after_taking(free + 3500) == (True, True)
 
