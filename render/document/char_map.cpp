@@ -71,6 +71,17 @@ constexpr auto screenCapitals = [] {
     return table;
 }();
 
+/// The other way round; the I of ASCII stays the capital of its own i.
+constexpr auto screenSmalls = [] {
+    std::array<char, 256> table{};
+    for (size_t code = 0; code < table.size(); ++code)
+        table[code] = static_cast<char>(code >= 'A' && code <= 'Z' ? code - 'A' + 'a' : code);
+    for (const CasePair& pair : capitalsBeyondAscii)
+        if (pair.capital >= firstHighCode)
+            table[pair.capital] = static_cast<char>(pair.small);
+    return table;
+}();
+
 struct LocalCode {
     uint16_t codePoint;
     uint8_t code;
@@ -187,6 +198,11 @@ char localCodeShownAs(char screenCharacter)
 char toScreenCapital(char c)
 {
     return screenCapitals[static_cast<uint8_t>(c)];
+}
+
+char toScreenSmall(char c)
+{
+    return screenSmalls[static_cast<uint8_t>(c)];
 }
 
 bool appendInCode(std::string& text, char32_t codePoint, DocumentCode code)

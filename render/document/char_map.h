@@ -46,5 +46,9 @@ char localCodeShownAs(char screenCharacter);
 /// Comparisons that ignore case keep to the letters of ASCII (base/text.h).
 char toScreenCapital(char c);
 
+/// The small letter of a capital of the screen's code, from the same pairs; for a search that ignores case,
+/// which must find a word whichever way a style showed it.
+char toScreenSmall(char c);
+
 /// Appends a character in the document's code; false when that lacks it.
 bool appendInCode(std::string& text, char32_t codePoint, DocumentCode code);

@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "base/text.h"
+#include "render/document/char_map.h"
 #include "render/window/dialog_parts.h"
 #include "ui/history.h"
 #include "ui/static_text.h"
@@ -14,6 +15,13 @@ constexpr uint16_t cmExactFind = cmYes;
 /// The command that ended the last search dialog, in any view.
 uint16_t searchMode = cmLooseFind;
 
+std::string smallLetters(std::string_view text)
+{
+    std::string result(text);
+    std::ranges::transform(result, result.begin(), toScreenSmall);
+    return result;
+}
+
 std::optional<std::string> askSearchString()
 {
     TDialog dialog(76, 7, "Search");
@@ -25,12 +33,12 @@ std::optional<std::string> askSearchString()
     searchMode = runModal(dialog);
     if (searchMode == cmCancel)
         return std::nullopt;
-    return searchMode == cmLooseFind ? lowerCased(input->text()) : input->text();
+    return searchMode == cmLooseFind ? smallLetters(input->text()) : input->text();
 }
 
 size_t findIn(std::string_view text, std::string_view wanted, size_t from)
 {
-    return searchMode == cmLooseFind ? lowerCased(text).find(wanted, from) : text.find(wanted, from);
+    return searchMode == cmLooseFind ? smallLetters(text).find(wanted, from) : text.find(wanted, from);
 }
 
 } // namespace

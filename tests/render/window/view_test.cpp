@@ -141,6 +141,15 @@ TEST_F(View, SearchGoesOnFromItsHitAndThenStartsOver)
     EXPECT_EQ(colorOf("line 40"), 0x1C);
 }
 
+TEST_F(View, ALooseFindTakesAnAccentedCapitalForItsSmallLetter)
+{
+    for (const char* html : {"<h1>caf&eacute;</h1>", "<p>CAF&Eacute;"}) {
+        open(html);
+        view().search("caf\x82");
+        EXPECT_EQ(colorOf("CAF\x90"), 0x1C) << html;
+    }
+}
+
 TEST_F(View, SavesAndPrintsHostText)
 {
     open("<h6>eight</h6><h1>caf&eacute;</h1>");
