@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -52,24 +54,25 @@ bool makePrivateDirectory(const std::string& path)
     return isPrivateDirectory(path);
 }
 
-/// When others hold all the names that can be foreseen. One that an earlier copy made serves again, so
-/// that the copies of one user still meet; the first in order, so that all of them choose the same.
-std::optional<std::string> unguessableDirectory(const std::string& parent, const std::string& stem)
+constexpr std::string_view randomPart = "XXXXXX";
+
+/// One that a copy made before, so that every copy of the user meets in it, whichever names others have
+/// taken or given up since: the first of the names that can be foreseen that is the user's, else the first in
+/// order of those that cannot be guessed.
+std::optional<std::string> existingPrivateDirectory(const std::string& parent, const std::string& stem,
+                                                    const std::vector<std::string>& foreseen)
 {
-    constexpr std::string_view randomPart = "XXXXXX";
+    if (const auto known = std::ranges::find_if(foreseen, isPrivateDirectory); known != foreseen.end())
+        return *known;
+    const std::string unguessable = stem + '-';
     std::optional<std::string> found;
     listDirectory(parent, [&](const DirectoryEntry& entry) {
         const std::string path = parent + '/' + std::string(entry.name);
-        if (entry.name.size() == stem.size() + randomPart.size() && entry.name.starts_with(stem) &&
-            (!found || path < *found) && isPrivateDirectory(path))
+        if (entry.name.size() == unguessable.size() + randomPart.size() &&
+            entry.name.starts_with(unguessable) && (!found || path < *found) && isPrivateDirectory(path))
             found = path;
     });
-    if (found)
-        return found;
-    std::string path = parent + '/' + stem + std::string(randomPart);
-    if (mkdtemp(path.data()) && isPrivateDirectory(path))
-        return path;
-    return std::nullopt;
+    return found;
 }
 
 /// Short, and the same for every spelling of the directory's path.
@@ -171,12 +174,19 @@ std::optional<std::string> privateTemporaryDirectory()
     if (!canHoldTemporaryFiles(parent))
         parent = "/tmp";
     const std::string stem = "quorvel-" + std::to_string(geteuid());
-    for (int attempt = 0; attempt < privateNamesToTry; ++attempt) {
-        std::string path = parent + '/' + stem + (attempt == 0 ? "" : '-' + std::to_string(attempt));
-        if (makePrivateDirectory(path))
-            return path;
-    }
-    return unguessableDirectory(parent, stem + '-');
+    std::vector<std::string> foreseen;
+    for (int attempt = 0; attempt < privateNamesToTry; ++attempt)
+        foreseen.push_back(parent + '/' + stem + (attempt == 0 ? "" : '-' + std::to_string(attempt)));
+
+    if (std::optional<std::string> existing = existingPrivateDirectory(parent, stem, foreseen))
+        return existing;
+    if (const auto made = std::ranges::find_if(foreseen, makePrivateDirectory); made != foreseen.end())
+        return *made;
+    // Others hold all those names.
+    std::string path = parent + '/' + stem + '-' + std::string(randomPart);
+    if (mkdtemp(path.data()) && isPrivateDirectory(path))
+        return path;
+    return std::nullopt;
 }
 
 std::optional<std::string> copyCounter(const std::string& directory)

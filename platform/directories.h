@@ -26,14 +26,15 @@ std::optional<std::string> userConfigDirectory();
 bool canHoldTemporaryFiles(const std::string& directory);
 
 /// A directory under the system's temporary directory, made if need be, that is the user's own, closed to
-/// everyone else and not a symbolic link. Its name is the first of ten that can be foreseen, and when other
-/// users hold them all, one that cannot be guessed, which the copies of one user share. Nothing when there
-/// can be none.
+/// everyone else and not a symbolic link. One that the user has already serves first, so that all copies of
+/// the user choose the same. Otherwise it gets the first of ten names that can be foreseen, and when other
+/// users hold them all, one that cannot be guessed. Nothing when there can be none.
 std::optional<std::string> privateTemporaryDirectory();
 
 /// The file whose locks count the copies of the program that use the directory. It is named after the
 /// directory, however its path is written, and lies in the private directory, out of every other user's
-/// reach. Nothing when there is no private directory or the directory cannot be found.
+/// reach; so copies count each other only when they have the same TMPDIR. Nothing when there is no private
+/// directory or the directory cannot be found.
 std::optional<std::string> copyCounter(const std::string& directory);
 
 enum class InstanceCount { Unknown = 0, Alone = 1, Several = 2 };
@@ -41,6 +42,6 @@ enum class InstanceCount { Unknown = 0, Alone = 1, Several = 2 };
 /// Counts this process among the copies of the program that use the directory, until it ends. Call it before
 /// making any file there. If there is no other copy, `whileAlone` runs, and copies that start meanwhile wait
 /// for it: it can remove stale files without ever meeting a live one. Only copies of the same user take part,
-/// and Unknown means that the count cannot be had: the counter is missing, not the user's own, or held by a
-/// copy that does not let go.
+/// and Unknown means that the count cannot be had: the counter cannot be made or opened, is not a file of the
+/// user's own, or is held by a copy that does not let go.
 InstanceCount countInstances(const std::string& directory, const std::function<void()>& whileAlone);

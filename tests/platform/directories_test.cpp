@@ -189,6 +189,21 @@ TEST_F(OtherUser, CannotRefuseTheStartNorStopTheCleanUp)
     }
 }
 
+TEST_F(OtherUser, CannotMoveACopyToAnotherCounterByGivingUpAName)
+{
+    setenv("TMPDIR", shared.c_str(), true);
+    const std::string first = shared + "/quorvel-" + std::to_string(geteuid());
+    ASSERT_EQ(run({"mkdir", first}), 0);
+    const std::optional<std::string> directory = privateTemporaryDirectory();
+    ASSERT_TRUE(directory);
+    EXPECT_EQ(*directory, first + "-1");
+    const std::string counter = copyCounter(shared).value();
+
+    ASSERT_EQ(run({"rmdir", first}), 0);
+    EXPECT_EQ(privateTemporaryDirectory(), directory);
+    EXPECT_EQ(copyCounter(shared), counter);
+}
+
 TEST_F(OtherUser, CannotTakeThePrivateDirectory)
 {
     setenv("TMPDIR", shared.c_str(), true);
