@@ -34,6 +34,15 @@ TEST_F(Forms, ControlsOfAFormThatLeadsNowhereAreCountedAsLeftOut)
     render("<form action=far><input name=n><textarea name=t>x</textarea>", page);
     EXPECT_EQ(HTML_skippedItems, 2);
     EXPECT_EQ(HTML_skipReason, LeftOutReason::FormAddressTooLong);
+
+    // Short memory, which leaves out more, is named before them, whichever comes first.
+    {
+        const Shortage shortage(2);
+        render("<a href=x>a</a>");
+    }
+    render("<form action=far><input name=n></form>", page);
+    EXPECT_EQ(HTML_skippedItems, 4);
+    EXPECT_EQ(HTML_skipReason, LeftOutReason::MemoryShort);
 }
 
 TEST_F(Forms, InputsGetTheirRecordsAndFields)
