@@ -62,7 +62,7 @@ TTempName::~TTempName()
         link = &(*link)->older;
     *link = older;
 
-    if (fileExists(path))
+    if (isOwnRegularFile(path.c_str()))
         removeFile();
 }
 
@@ -70,6 +70,14 @@ File TTempName::create() const
 {
     diskActivity = true;
     return File::createExclusively(path);
+}
+
+File TTempName::openForReading() const
+{
+    File file = File::openForReading(path);
+    if (file && !file.isOwnRegularFile())
+        file.close();
+    return file;
 }
 
 void TTempName::removeFile() const
@@ -87,13 +95,11 @@ void TTempName::removeAll()
 {
     // Straight to the system: the heap may be exhausted or damaged by now.
     for (const TTempName* name = newest; name; name = name->older)
-        unlink(name->path.c_str());
+        if (isOwnRegularFile(name->path.c_str()))
+            unlink(name->path.c_str());
 }
 
 void removeStaleTemporaryFiles(const std::string& directory)
 {
-    listDirectory(directory, [&](const DirectoryEntry& entry) {
-        if (!entry.isDirectory && matchesWildcard(entry.name, "QV*.$$$"))
-            removeFile(directory + '/' + std::string(entry.name));
-    });
+    removeOwnFiles(directory, "QV*.$$$");
 }

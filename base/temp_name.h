@@ -5,7 +5,8 @@
 #include "base/settings.h"
 #include "platform/files.h"
 
-/// Owns a name that is unique in its directory, and removes the file of that name when it goes.
+/// Owns a name that is unique in its directory, and removes the file of that name when it goes, if the file
+/// is still the user's own.
 class TTempName {
 public:
     /// Makes no file. Without a directory that exists this is a fatal stop.
@@ -20,6 +21,11 @@ public:
     /// a failure.
     File create() const;
 
+    /// Opens the file again for reading, but only while it is a regular file of the user's own: in a shared
+    /// directory another user may have put one of theirs under the name. Else, as for a missing file, the
+    /// File is closed.
+    File openForReading() const;
+
     /// Removes the file now, or reports why not.
     void removeFile() const;
 
@@ -30,5 +36,6 @@ private:
     TTempName* older = nullptr;
 };
 
-/// Removes what an earlier run left in the directory. Only for a copy of the program that is alone there.
+/// Removes what an earlier run of the user's left in the directory: the user's own regular files with a
+/// temporary name, and nothing of anyone else's. Only for a copy of the program that is alone there.
 void removeStaleTemporaryFiles(const std::string& directory);

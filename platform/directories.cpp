@@ -168,6 +168,20 @@ bool canHoldTemporaryFiles(const std::string& directory)
     return isDirectory(directory) && access(hostPath(directory).c_str(), W_OK | X_OK) == 0;
 }
 
+void removeOwnFiles(const std::string& directory, std::string_view wildcard)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(hostPath(directory).c_str()), closedir);
+    if (!listing)
+        return;
+    while (const dirent* entry = readdir(listing.get())) {
+        struct stat status;
+        if (matchesWildcard(entry->d_name, wildcard) &&
+            fstatat(dirfd(listing.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == geteuid())
+            unlinkat(dirfd(listing.get()), entry->d_name, 0);
+    }
+}
+
 std::optional<std::string> privateTemporaryDirectory()
 {
     std::string parent = directoryFromEnvironment("TMPDIR").value_or("");

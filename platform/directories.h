@@ -25,6 +25,10 @@ std::optional<std::string> userConfigDirectory();
 /// Whether this is a directory in which the user can make files.
 bool canHoldTemporaryFiles(const std::string& directory);
 
+/// Removes the regular files of the user's own whose names match the wildcard (see matchesWildcard). A link,
+/// a directory and another user's file stay, whatever their names.
+void removeOwnFiles(const std::string& directory, std::string_view wildcard);
+
 /// A directory under the system's temporary directory, made if need be, that is the user's own, closed to
 /// everyone else and not a symbolic link. One that the user has already serves first, so that all copies of
 /// the user choose the same. Otherwise it gets the first of ten names that can be foreseen, and when other

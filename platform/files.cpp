@@ -34,6 +34,11 @@ bool isRegular(const File& file)
     return fstat(file.descriptor(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool isOwnRegular(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) && status.st_uid == geteuid();
+}
+
 /// Repeats a system call, which is told how many bytes are done, until all are or it moves no more.
 template <typename Call>
 long transfer(size_t size, Call call)
@@ -143,6 +148,12 @@ bool File::writeAt(int64_t offset, std::string_view bytes)
     return transfer(bytes.size(), writeRest) == static_cast<long>(bytes.size());
 }
 
+bool File::isOwnRegularFile() const
+{
+    struct stat status;
+    return fstat(handle, &status) == 0 && isOwnRegular(status);
+}
+
 bool File::close()
 {
     return handle < 0 || ::close(std::exchange(handle, -1)) == 0;
@@ -198,6 +209,12 @@ std::optional<std::string> currentDirectory()
 bool fileExists(const std::string& path)
 {
     return access(hostPath(path).c_str(), F_OK) == 0;
+}
+
+bool isOwnRegularFile(const char* hostPath)
+{
+    struct stat status;
+    return lstat(hostPath, &status) == 0 && isOwnRegular(status);
 }
 
 bool isDirectory(const std::string& path)

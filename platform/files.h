@@ -32,6 +32,9 @@ public:
     explicit operator bool() const { return handle >= 0; }
     int descriptor() const { return handle; }
 
+    /// Whether it is a regular file that the user owns.
+    bool isOwnRegularFile() const;
+
     /// These give the number of bytes moved, which falls short only at the end of the file or of the disk,
     /// or -1 after an error.
     long read(std::span<char> buffer);
@@ -61,6 +64,9 @@ std::string absolutePath(const std::string& path);
 std::optional<std::string> currentDirectory();
 
 bool fileExists(const std::string& path);
+/// Whether the path leads, without following a link, to a regular file that the user owns. The path is the
+/// host's already, and nothing is allocated, so that this serves at an exit too.
+bool isOwnRegularFile(const char* hostPath);
 bool isDirectory(const std::string& path);
 /// Whether both paths lead to one existing file.
 bool isSameFile(const std::string& a, const std::string& b);

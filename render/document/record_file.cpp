@@ -166,7 +166,7 @@ void RecordFile::fail(const Writer& writer) const
 
 RecordReader::RecordReader(const RecordFile& source)
     : records(source),
-      file(File::openForReading(source.name())),
+      file(source.tempName.openForReading()),
       buffer(std::make_unique_for_overwrite<char[]>(bufferSize))
 {
 }

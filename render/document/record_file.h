@@ -124,7 +124,7 @@ class RecordReader {
 public:
     explicit RecordReader(const RecordFile& source);
 
-    /// A file that could not be opened reads as an empty one.
+    /// A file that could not be opened, or that is no longer the user's own, reads as an empty one.
     bool isOpen() const { return static_cast<bool>(file); }
 
     /// Unknown records are skipped, and one that is cut short counts as the end.

@@ -5,6 +5,7 @@
 #include "tests/support/desktop.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,10 +61,32 @@ TEST_F(TempNames, AFatalStopRemovesTheFilesThatStillHaveAnOwner)
 
 TEST_F(TempNames, OnlyOurOwnStaleFilesAreRemoved)
 {
-    for (const char* name : {"QVL00001.$$$", "QVX.$$$", "QVL00001.TXT", "OTHER.$$$"})
+    for (const char* name : {"QVL00001.$$$", "QVX.$$$", "QVL00001.TXT", "OTHER.$$$", "kept/QVL00002.$$$"})
         scratch.write(name, "");
+    ASSERT_EQ(symlink("kept/QVL00002.$$$", scratch.path("QVL00003.$$$").c_str()), 0);
+    ASSERT_EQ(mkdir(scratch.path("QVL00004.$$$").c_str(), S_IRWXU), 0);
     removeStaleTemporaryFiles(scratch.path());
-    EXPECT_THAT(scratch.names(), ElementsAre("OTHER.$$$", "QVL00001.TXT"));
+    EXPECT_THAT(scratch.names(),
+                ElementsAre("OTHER.$$$", "QVL00001.TXT", "QVL00003.$$$", "QVL00004.$$$", "kept"));
+    EXPECT_THAT(scratch.names("kept"), ElementsAre("QVL00002.$$$"));
+}
+
+TEST_F(TempNames, AnotherUsersFileUnderTheNameIsNeitherReadNorRemoved)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user takes root";
+    constexpr uid_t otherUser = 65534;
+    std::string name;
+    {
+        const TTempName temporary;
+        name = temporary.name();
+        EXPECT_TRUE(temporary.create());
+        EXPECT_TRUE(temporary.openForReading());
+        ASSERT_EQ(chown(name.c_str(), otherUser, otherUser), 0);
+        EXPECT_FALSE(temporary.openForReading());
+    }
+    EXPECT_THAT(scratch.names(), ElementsAre(name.substr(scratch.path().size() + 1)));
+    EXPECT_EQ(messages(), "");
 }
 
 } // namespace

@@ -189,6 +189,14 @@ TEST_F(OtherUser, CannotRefuseTheStartNorStopTheCleanUp)
     }
 }
 
+TEST_F(OtherUser, KeepsTheirFilesThroughACleanUp)
+{
+    ASSERT_EQ(run({"touch", shared + "/QVL00001.$$$"}), 0);
+    File(open((shared + "/QVL00002.$$$").c_str(), O_CREAT | O_WRONLY, S_IRUSR | S_IWUSR));
+    removeOwnFiles(shared, "QV*.$$$");
+    EXPECT_THAT(scratch.names("shared"), testing::ElementsAre("QVL00001.$$$"));
+}
+
 TEST_F(OtherUser, CannotMoveACopyToAnotherCounterByGivingUpAName)
 {
     setenv("TMPDIR", shared.c_str(), true);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace std::string_literals;
 using testing::HasSubstr;
@@ -81,6 +82,14 @@ TEST_F(Documents, ReaderCopesWithADamagedFile)
 
     std::filesystem::remove(name);
     EXPECT_FALSE(RecordReader(text->records).isOpen());
+
+    // Another user's file that took the name after the record file was gone.
+    if (geteuid() == 0) {
+        constexpr uid_t otherUser = 65534;
+        scratch.write(name.substr(scratch.path().size() + 1), "Their text");
+        ASSERT_EQ(chown(name.c_str(), otherUser, otherUser), 0);
+        EXPECT_FALSE(RecordReader(text->records).isOpen());
+    }
 }
 
 TEST_F(Documents, FullDiskStopsTheProgram)
