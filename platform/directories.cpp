@@ -4,9 +4,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,8 +19,10 @@ namespace {
 constexpr Milliseconds lockPatience{5000};
 constexpr int lockPollMilliseconds = 5;
 
-/// Other users can take a name in the shared directory first, so there is more than one to try.
+/// Other users can take a name in a shared directory first, so there is more than one to try.
 constexpr int privateNamesToTry = 10;
+constexpr std::string_view randomPart = "XXXXXX";
+constexpr const char* counterName = "quorvel-copies";
 
 /// The directory that a variable names. A relative one is ignored, as the XDG conventions ask.
 std::optional<std::string> directoryFromEnvironment(const char* variable)
@@ -35,100 +35,183 @@ std::optional<std::string> directoryFromEnvironment(const char* variable)
     return directory;
 }
 
-/// The user's own, closed to everyone else: what no other user can open, fill or replace.
-bool isPrivate(const struct stat& status, mode_t type, mode_t permissions)
+/// The user's own and closed to everyone else: what no other user can open, fill or replace. The user's own
+/// permissions do not count, since an odd umask may have taken some of them.
+bool isPrivate(const struct stat& status, mode_t type)
 {
     return (status.st_mode & S_IFMT) == type && status.st_uid == geteuid() &&
-           (status.st_mode & ACCESSPERMS) == permissions;
+           (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+/// The directory, if it is private, opened without following a link. The user's own permissions are made
+/// whole, so that a directory that an odd umask left can hold files.
+File openPrivateDirectory(const std::string& path)
+{
+    File directory(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status;
+    if (!directory || fstat(directory.descriptor(), &status) != 0 || !isPrivate(status, S_IFDIR))
+        return {};
+    if ((status.st_mode & S_IRWXU) != S_IRWXU && fchmod(directory.descriptor(), S_IRWXU) != 0)
+        return {};
+    return directory;
 }
 
 bool isPrivateDirectory(const std::string& path)
 {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 && isPrivate(status, S_IFDIR, S_IRWXU);
+    return static_cast<bool>(openPrivateDirectory(path));
 }
 
-bool makePrivateDirectory(const std::string& path)
+/// Whether the directory that was just made is private. Its mode is set after the fact, since the umask
+/// cuts what mkdir asks for, and a link is never followed in doing so.
+bool madePrivate(const std::string& path)
 {
-    mkdir(path.c_str(), S_IRWXU);
+    fchmodat(AT_FDCWD, path.c_str(), S_IRWXU, AT_SYMLINK_NOFOLLOW);
     return isPrivateDirectory(path);
 }
 
-constexpr std::string_view randomPart = "XXXXXX";
-
-/// One that a copy made before, so that every copy of the user meets in it, whichever names others have
-/// taken or given up since: the first of the names that can be foreseen that is the user's, else the first in
-/// order of those that cannot be guessed.
-std::optional<std::string> existingPrivateDirectory(const std::string& parent, const std::string& stem,
-                                                    const std::vector<std::string>& foreseen)
+/// Also true when a copy of the user's made it a moment ago.
+bool makePrivateDirectory(const std::string& path)
 {
-    if (const auto known = std::ranges::find_if(foreseen, isPrivateDirectory); known != foreseen.end())
-        return *known;
-    const std::string unguessable = stem + '-';
-    std::optional<std::string> found;
+    return mkdir(path.c_str(), S_IRWXU) == 0 ? madePrivate(path) : isPrivateDirectory(path);
+}
+
+/// Whether only the user can make, remove or replace names in the directory.
+bool isClosedDirectory(const struct stat& status)
+{
+    return S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
+           (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool isClosedDirectory(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && isClosedDirectory(status);
+}
+
+/// The names that can be foreseen, in the order in which they are tried.
+std::vector<std::string> foreseenNames(const std::string& parent)
+{
+    const std::string stem = parent + "/quorvel-" + std::to_string(geteuid());
+    std::vector<std::string> names;
+    for (int attempt = 0; attempt < privateNamesToTry; ++attempt)
+        names.push_back(stem + (attempt == 0 ? "" : '-' + std::to_string(attempt)));
+    return names;
+}
+
+/// Those of the private directories that copies of the user made in the parent whose names cannot be guessed,
+/// in the order of their names.
+std::vector<std::string> unguessableDirectoriesIn(const std::string& parent, const std::string& firstName)
+{
+    const std::string start = firstName.substr(parent.size() + 1) + '-';
+    std::vector<std::string> found;
     listDirectory(parent, [&](const DirectoryEntry& entry) {
-        const std::string path = parent + '/' + std::string(entry.name);
-        if (entry.name.size() == unguessable.size() + randomPart.size() &&
-            entry.name.starts_with(unguessable) && (!found || path < *found) && isPrivateDirectory(path))
-            found = path;
+        std::string path = parent + '/' + std::string(entry.name);
+        if (entry.name.size() == start.size() + randomPart.size() && entry.name.starts_with(start) &&
+            isPrivateDirectory(path))
+            found.push_back(std::move(path));
     });
+    std::ranges::sort(found);
     return found;
 }
 
-/// Short, and the same for every spelling of the directory's path.
-std::string counterName(const std::string& directory)
+/// The private directories that copies of the user made in the parent, in the order in which they serve:
+/// those with a name that can be foreseen, then those with one that cannot be guessed. Without `all`, the
+/// first alone.
+std::vector<std::string> privateDirectoriesIn(const std::string& parent, bool all)
 {
-    constexpr uint64_t offsetBasis = 0xCBF29CE484222325, prime = 0x100000001B3;
-    const std::unique_ptr<char, void (*)(void*)> real(realpath(hostPath(directory).c_str(), nullptr),
-                                                      std::free);
-    if (!real)
+    const std::vector<std::string> foreseen = foreseenNames(parent);
+    std::vector<std::string> found;
+    for (const std::string& name : foreseen)
+        if (isPrivateDirectory(name)) {
+            found.push_back(name);
+            if (!all)
+                return found;
+        }
+    std::vector<std::string> unguessable = unguessableDirectoriesIn(parent, foreseen.front());
+    found.insert(found.end(), unguessable.begin(), unguessable.end());
+    if (!all && found.size() > 1)
+        found.resize(1);
+    return found;
+}
+
+/// The first of ten names that no one else holds, else one that cannot be guessed.
+std::optional<std::string> makePrivateDirectoryIn(const std::string& parent)
+{
+    const std::vector<std::string> foreseen = foreseenNames(parent);
+    if (const auto made = std::ranges::find_if(foreseen, makePrivateDirectory); made != foreseen.end())
+        return *made;
+    // Others hold all those names.
+    std::string path = foreseen.front() + '-' + std::string(randomPart);
+    if (mkdtemp(path.data()) && madePrivate(path))
+        return path;
+    return std::nullopt;
+}
+
+/// One that a copy made before serves first, so that every copy of the user meets in it, whichever names
+/// others have taken or given up since.
+std::optional<std::string> privateDirectoryIn(const std::string& parent)
+{
+    if (std::vector<std::string> existing = privateDirectoriesIn(parent, false); !existing.empty())
+        return std::move(existing.front());
+    return makePrivateDirectoryIn(parent);
+}
+
+/// Where the copies that use the directory count each other: the directory itself when it is closed, else
+/// the first private directory that the user has in it, made if need be.
+std::optional<std::string> countingPlace(const std::string& directory)
+{
+    std::string host = hostPath(directory);
+    if (isClosedDirectory(host))
+        return host;
+    return privateDirectoryIn(host);
+}
+
+/// The user's other private directories in the directory, in which copies that started together with this
+/// one may count.
+std::vector<std::string> otherCountingPlaces(const std::string& directory, const std::string& place)
+{
+    const std::string host = hostPath(directory);
+    if (place == host)
         return {};
-    uint64_t hash = offsetBasis;
-    for (const char* c = real.get(); *c; ++c)
-        hash = (hash ^ static_cast<unsigned char>(*c)) * prime;
-    constexpr size_t hashDigits = 2 * sizeof hash;
-    std::array<char, sizeof("copies-") + hashDigits> name;
-    std::snprintf(name.data(), name.size(), "copies-%016llx", static_cast<unsigned long long>(hash));
-    return name.data();
+    std::vector<std::string> places = privateDirectoriesIn(host, true);
+    std::erase(places, place);
+    return places;
 }
 
-struct Counter {
-    std::string directory;
-    std::string name;
-};
-
-std::optional<Counter> findCounter(const std::string& directory)
+/// The counter in a place of counting, made there if `make` and need be. The place is opened once, so that
+/// the directory that is checked is the one that holds the file. The counter is opened for reading alone,
+/// which is all that a lock needs, so that one on a file system that has since become read-only serves too,
+/// and one that an odd umask left without the user's write permission.
+File openCounter(const std::string& place, bool make)
 {
-    std::optional<std::string> privateDirectory = privateTemporaryDirectory();
-    std::string name = counterName(directory);
-    if (!privateDirectory || name.empty())
-        return std::nullopt;
-    return Counter{std::move(*privateDirectory), std::move(name)};
-}
-
-/// Makes the counter's file if need be. The private directory is opened once, so that the directory that
-/// is checked is the one that holds the file.
-File openCounter(const Counter& counter)
-{
-    const File directory(open(counter.directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const File directory(open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat status;
-    if (!directory || fstat(directory.descriptor(), &status) != 0 || !isPrivate(status, S_IFDIR, S_IRWXU))
+    if (!directory || fstat(directory.descriptor(), &status) != 0 || !isClosedDirectory(status))
         return {};
-    constexpr int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
-    const char* const name = counter.name.c_str();
-    File file(openat(directory.descriptor(), name, flags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR));
-    if (!file && errno == EEXIST)
-        file = File(openat(directory.descriptor(), name, flags));
-    if (!file || fstat(file.descriptor(), &status) != 0 || !isPrivate(status, S_IFREG, S_IRUSR | S_IWUSR))
+    constexpr int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC;
+    constexpr mode_t counterMode = S_IRUSR | S_IWUSR;
+    File file(openat(directory.descriptor(), counterName, flags));
+    if (!file && errno == ENOENT && make) {
+        file = File(openat(directory.descriptor(), counterName, flags | O_CREAT | O_EXCL, counterMode));
+        if (file)
+            fchmod(file.descriptor(), counterMode); // Whatever the umask.
+        else if (errno == EEXIST)
+            file = File(openat(directory.descriptor(), counterName, flags));
+    }
+    if (!file || fstat(file.descriptor(), &status) != 0 || !isPrivate(status, S_IFREG))
         return {};
     return file;
 }
 
-/// Waits for a copy that is clearing the directory, but not for ever.
-bool lockShared(const File& directory)
+bool takeExclusively(const File& counter)
 {
-    const Instant end = now() + lockPatience;
-    while (flock(directory.descriptor(), LOCK_SH | LOCK_NB) != 0) {
+    return flock(counter.descriptor(), LOCK_EX | LOCK_NB) == 0;
+}
+
+/// Waits for a copy that is clearing the directory, but not for ever.
+bool lockShared(const File& counter, Instant end)
+{
+    while (flock(counter.descriptor(), LOCK_SH | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK || now() >= end)
             return false;
         poll(nullptr, 0, lockPollMilliseconds);
@@ -187,42 +270,43 @@ std::optional<std::string> privateTemporaryDirectory()
     std::string parent = directoryFromEnvironment("TMPDIR").value_or("");
     if (!canHoldTemporaryFiles(parent))
         parent = "/tmp";
-    const std::string stem = "quorvel-" + std::to_string(geteuid());
-    std::vector<std::string> foreseen;
-    for (int attempt = 0; attempt < privateNamesToTry; ++attempt)
-        foreseen.push_back(parent + '/' + stem + (attempt == 0 ? "" : '-' + std::to_string(attempt)));
-
-    if (std::optional<std::string> existing = existingPrivateDirectory(parent, stem, foreseen))
-        return existing;
-    if (const auto made = std::ranges::find_if(foreseen, makePrivateDirectory); made != foreseen.end())
-        return *made;
-    // Others hold all those names.
-    std::string path = parent + '/' + stem + '-' + std::string(randomPart);
-    if (mkdtemp(path.data()) && isPrivateDirectory(path))
-        return path;
-    return std::nullopt;
+    return privateDirectoryIn(parent);
 }
 
 std::optional<std::string> copyCounter(const std::string& directory)
 {
-    const std::optional<Counter> counter = findCounter(directory);
-    return counter ? std::optional(counter->directory + '/' + counter->name) : std::nullopt;
+    const std::optional<std::string> place = countingPlace(directory);
+    return place ? std::optional(*place + '/' + counterName) : std::nullopt;
 }
 
-// Every copy holds a shared lock on the counter. Another copy may slip in while the exclusive lock turns
-// into a shared one, but this one has no files to lose yet.
+// Every copy holds a shared lock on its counter. Another copy may slip in while the exclusive lock turns into
+// a shared one, but this one has no files to lose yet.
+//
+// A copy looks for the other counters only after it has made its own and tried its lock. So of two copies
+// that start together, the later to look finds the other's counter, and either cannot take it or waits on it
+// while the other clears the directory.
 InstanceCount countInstances(const std::string& directory, const std::function<void()>& whileAlone)
 {
-    static File lock;
-    const std::optional<Counter> counter = findCounter(directory);
-    lock = counter ? openCounter(*counter) : File();
-    if (!lock)
+    static File own;
+    const std::optional<std::string> place = countingPlace(directory);
+    own = place ? openCounter(*place, true) : File();
+    if (!own)
         return InstanceCount::Unknown;
+    bool alone = takeExclusively(own);
+    std::vector<File> others;
+    for (const std::string& other : otherCountingPlaces(directory, *place))
+        if (File counter = openCounter(other, false))
+            others.push_back(std::move(counter));
 
-    const bool alone = flock(lock.descriptor(), LOCK_EX | LOCK_NB) == 0;
+    alone = alone && std::ranges::all_of(others, takeExclusively);
     if (alone)
         whileAlone();
-    if (!lockShared(lock))
+    for (const File& other : others)
+        flock(other.descriptor(), LOCK_UN);
+    // Another counter is locked only as long as it takes a copy that is clearing the directory to finish.
+    const Instant end = now() + lockPatience;
+    const auto waitFor = [end](const File& counter) { return lockShared(counter, end); };
+    if (!waitFor(own) || !std::ranges::all_of(others, waitFor))
         return InstanceCount::Unknown;
     return alone ? InstanceCount::Alone : InstanceCount::Several;
 }

@@ -35,17 +35,18 @@ void removeOwnFiles(const std::string& directory, std::string_view wildcard);
 /// users hold them all, one that cannot be guessed. Nothing when there can be none.
 std::optional<std::string> privateTemporaryDirectory();
 
-/// The file whose locks count the copies of the program that use the directory. It is named after the
-/// directory, however its path is written, and lies in the private directory, out of every other user's
-/// reach; so copies count each other only when they have the same TMPDIR. Nothing when there is no private
-/// directory or the directory cannot be found.
+/// The file whose locks count the copies of the program that use the directory. It lies in the directory
+/// when no one else can make or remove names there, else in a private directory of the user's inside it,
+/// chosen as privateTemporaryDirectory() chooses; so every copy of the user that uses the directory finds
+/// it, whatever its environment. Nothing when there can be none.
 std::optional<std::string> copyCounter(const std::string& directory);
 
 enum class InstanceCount { Unknown = 0, Alone = 1, Several = 2 };
 
 /// Counts this process among the copies of the program that use the directory, until it ends. Call it before
 /// making any file there. If there is no other copy, `whileAlone` runs, and copies that start meanwhile wait
-/// for it: it can remove stale files without ever meeting a live one. Only copies of the same user take part,
-/// and Unknown means that the count cannot be had: the counter cannot be made or opened, is not a file of the
-/// user's own, or is held by a copy that does not let go.
+/// for it: it can remove stale files without ever meeting a live one. Only copies of the same user take part.
+/// Copies that start together may choose different private directories; each looks at the counters in all
+/// of them, so they still count each other. Unknown means that the count cannot be had: the counter cannot
+/// be made or opened, is not a file of the user's own, or is held by a copy that does not let go.
 InstanceCount countInstances(const std::string& directory, const std::function<void()>& whileAlone);

@@ -20,7 +20,7 @@ protected:
     Application()
     {
         setenv("QUORVEL_PAUSE_PERCENT", "0", 1);
-        // The private directory too, where the copies are counted.
+        // A private directory too, should a test need one.
         setenv("TMPDIR", scratch.path().c_str(), 1);
         progdir = scratch.path();
         scratch.write("QUORVEL.CFG", "networked=NO\ntempdir=" + scratch.path());

@@ -242,7 +242,7 @@ class Browser:
 
     def temporary_files(self):
         """Not the files by which copies of the program are counted, which stay for the next one."""
-        return sorted(path for path in self.temp.rglob("*") if path.is_file() and not path.name.startswith("copies-"))
+        return sorted(path for path in self.temp.rglob("*") if path.is_file() and path.name != "quorvel-copies")
 
     def descriptors(self):
         return len(os.listdir(f"/proc/{self.process.pid}/fd"))

@@ -87,16 +87,29 @@ def test_stale_files_go_but_those_of_a_running_copy_stay(start, tmp_path, page):
     files = first.temporary_files()
     assert files and stale not in files and {path.parent for path in files} == {directory}
 
-    second = start(config={"tempdir": directory})
-    assert "Another copy" in second.text
-    assert second.exit() == 0
-    assert first.temporary_files() == files
+    # A copy of the same user counts the first one whatever its TMPDIR.
+    (tmp_path / "other").mkdir()
+    for variables in [{}, {"TMPDIR": tmp_path / "other"}]:
+        second = start(config={"tempdir": directory}, env=variables)
+        assert "Another copy" in second.text
+        assert second.exit() == 0
+        assert first.temporary_files() == files
+
+
+def test_a_read_only_tmp_leaves_a_tempdir_that_can_be_written_to(start, tmp_path, page):
+    # In a mount namespace of its own, where only the test's directory can still be written to.
+    read_only_tmp = 'mount --bind "$0" "$0" && mount --rbind /tmp /tmp && mount -o remount,bind,ro /tmp && exec "$@"'
+    prefix = ["unshare", "--mount", "sh", "-c", read_only_tmp, tmp_path]
+    options = {"config": {"tempdir": tmp_path / "temp"}, "env": {"TMPDIR": None}, "prefix": prefix}
+    first = start(page, **options)
+    assert "The page's text" in first.text and first.temporary_files()
+    assert "Another copy" in start(**options).text
 
 
 def test_the_start_is_refused_when_other_copies_cannot_be_counted(start, tmp_path, page):
     assert start(page).exit() == 0
     # The file by which they are counted has been replaced by a link.
-    (counter,) = (tmp_path / "temp").glob("*/copies-*")
+    (counter,) = (tmp_path / "temp").glob("*/quorvel-copies")
     counter.unlink()
     counter.symlink_to(page)
     browser = start(wait=False)

@@ -62,14 +62,37 @@ TEST(Directories, ThePrivateDirectoryIsNeverOneThatOthersCanReach)
     EXPECT_THAT(privateTemporaryDirectory().value(), testing::Not(testing::AnyOf(first, second)));
 }
 
+TEST(Directories, EveryCopyOfTheUserFindsTheCounterInTheDirectoryWhateverItsTmpdir)
+{
+    const ScratchDirectory scratch;
+    mkdir(scratch.path("mine").c_str(), S_IRWXU | S_IRGRP | S_IXGRP);
+    mkdir(scratch.path("shared").c_str(), 0);
+    chmod(scratch.path("shared").c_str(), S_ISVTX | ACCESSPERMS);
+    mkdir(scratch.path("elsewhere").c_str(), S_IRWXU);
+    const std::string own = "/quorvel-" + std::to_string(geteuid());
+    const struct {
+        const char* directory;
+        std::string counter;
+    } cases[] = {
+        {"mine", "mine/quorvel-copies"},
+        {"shared", "shared" + own + "/quorvel-copies"},
+    };
+    for (const auto& [directory, counter] : cases)
+        for (const std::string& tmpdir :
+             {scratch.path(), scratch.path("elsewhere"), std::string("/nowhere")}) {
+            setenv("TMPDIR", tmpdir.c_str(), true);
+            EXPECT_EQ(copyCounter(scratch.path(directory)), scratch.path(counter))
+                << directory << ' ' << tmpdir;
+        }
+    EXPECT_THAT(scratch.names(), testing::ElementsAre("elsewhere", "mine", "shared"));
+    EXPECT_THAT(scratch.names("elsewhere"), testing::IsEmpty());
+}
+
 TEST(Directories, OnlyACopyThatIsAloneClearsTheDirectoryAndNoneJoinsMeanwhile)
 {
     const ScratchDirectory scratch;
-    setenv("TMPDIR", scratch.path().c_str(), true);
     mkdir(scratch.path("used").c_str(), S_IRWXU);
     const std::string counter = copyCounter(scratch.path("used")).value();
-    EXPECT_EQ(counter.substr(0, counter.rfind('/')), privateTemporaryDirectory());
-    EXPECT_EQ(copyCounter(scratch.path("./used/")), counter);
 
     std::optional<File> other;
     const auto otherGets = [&](int lock) {
@@ -97,6 +120,41 @@ TEST(Directories, OnlyACopyThatIsAloneClearsTheDirectoryAndNoneJoinsMeanwhile)
     ASSERT_TRUE(removeFile(counter));
     ASSERT_EQ(symlink(scratch.write("elsewhere", "").c_str(), counter.c_str()), 0);
     EXPECT_EQ(countInstances(scratch.path("used"), clear), InstanceCount::Unknown);
+}
+
+TEST(Directories, AnOddUmaskLeavesNothingThatRefusesALaterStart)
+{
+    const ScratchDirectory scratch;
+    setenv("TMPDIR", scratch.path().c_str(), true);
+    const std::string shared = scratch.path("shared");
+    mkdir(shared.c_str(), 0);
+    chmod(shared.c_str(), S_ISVTX | ACCESSPERMS);
+    const auto modeOf = [](const std::string& path) {
+        struct stat status = {};
+        lstat(path.c_str(), &status);
+        return status.st_mode & ALLPERMS;
+    };
+
+    const mode_t usual = umask(S_IWUSR | S_IXUSR | S_IRWXG | S_IRWXO);
+    const std::string temporary = privateTemporaryDirectory().value();
+    EXPECT_EQ(countInstances(shared, [] {}), InstanceCount::Alone);
+    umask(usual);
+    const std::string counter = copyCounter(shared).value();
+    const std::string holder = counter.substr(0, counter.rfind('/'));
+    EXPECT_EQ(modeOf(temporary), S_IRWXU);
+    EXPECT_EQ(modeOf(holder), S_IRWXU);
+    EXPECT_EQ(modeOf(counter), S_IRUSR | S_IWUSR);
+
+    // As such a umask left them before.
+    chmod(counter.c_str(), S_IRUSR);
+    chmod(holder.c_str(), S_IRUSR | S_IXUSR);
+    chmod(temporary.c_str(), S_IRUSR | S_IXUSR);
+    EXPECT_EQ(countInstances(shared, [] {}), InstanceCount::Alone);
+    EXPECT_EQ(copyCounter(shared), counter);
+    EXPECT_EQ(privateTemporaryDirectory(), temporary);
+    EXPECT_EQ(modeOf(holder), S_IRWXU);
+    EXPECT_EQ(modeOf(temporary), S_IRWXU);
+    EXPECT_THAT(scratch.names("shared"), testing::ElementsAre(holder.substr(shared.size() + 1)));
 }
 
 /// Runs a command as a user who is neither this one nor in its groups, which takes root.
@@ -210,6 +268,31 @@ TEST_F(OtherUser, CannotMoveACopyToAnotherCounterByGivingUpAName)
     ASSERT_EQ(run({"rmdir", first}), 0);
     EXPECT_EQ(privateTemporaryDirectory(), directory);
     EXPECT_EQ(copyCounter(shared), counter);
+}
+
+TEST_F(OtherUser, CannotSplitCopiesThatStartTogether)
+{
+    const std::string stem = shared + "/quorvel-" + std::to_string(geteuid());
+    std::vector<std::string> taken = {"mkdir", stem};
+    for (int i = 1; i <= 9; ++i)
+        taken.push_back(stem + '-' + std::to_string(i));
+    ASSERT_EQ(run(taken), 0);
+    // Two copies that started together, each in a directory that cannot be guessed, which it made.
+    std::string made[2] = {stem + "-XXXXXX", stem + "-XXXXXX"};
+    for (std::string& directory : made)
+        ASSERT_TRUE(mkdtemp(directory.data()));
+    std::ranges::sort(made);
+    EXPECT_EQ(copyCounter(shared), made[0] + "/quorvel-copies");
+
+    // The other copy counts in the directory that comes second.
+    const File other(open((made[1] + "/quorvel-copies").c_str(), O_RDONLY | O_CREAT, S_IRUSR | S_IWUSR));
+    ASSERT_EQ(flock(other.descriptor(), LOCK_SH), 0);
+    int clearings = 0;
+    EXPECT_EQ(countInstances(shared, [&] { ++clearings; }), InstanceCount::Several);
+    EXPECT_EQ(clearings, 0);
+    ASSERT_EQ(flock(other.descriptor(), LOCK_UN), 0);
+    EXPECT_EQ(countInstances(shared, [&] { ++clearings; }), InstanceCount::Alone);
+    EXPECT_EQ(clearings, 1);
 }
 
 TEST_F(OtherUser, CannotTakeThePrivateDirectory)
