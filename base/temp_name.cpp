@@ -74,10 +74,7 @@ File TTempName::create() const
 
 File TTempName::openForReading() const
 {
-    File file = File::openForReading(path);
-    if (file && !file.isOwnRegularFile())
-        file.close();
-    return file;
+    return File::openOwnForReading(path);
 }
 
 void TTempName::removeFile() const

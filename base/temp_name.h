@@ -21,9 +21,9 @@ public:
     /// a failure.
     File create() const;
 
-    /// Opens the file again for reading, but only while it is a regular file of the user's own: in a shared
-    /// directory another user may have put one of theirs under the name. Else, as for a missing file, the
-    /// File is closed.
+    /// Opens the file again for reading, but only while it is the regular file of the user's own that it was:
+    /// in a shared directory another user may have put a file or a link under the name. Else, as for a
+    /// missing file, the File is closed.
     File openForReading() const;
 
     /// Removes the file now, or reports why not.

@@ -93,6 +93,17 @@ File File::openForReading(const std::string& path)
     return file;
 }
 
+File File::openOwnForReading(const std::string& path)
+{
+    File file = openFile(path, O_RDONLY | O_NOFOLLOW);
+    struct stat status;
+    if (file && (fstat(file.descriptor(), &status) != 0 || !isOwnRegular(status) || status.st_nlink != 1)) {
+        file.close();
+        errno = EACCES;
+    }
+    return file;
+}
+
 File File::create(const std::string& path, Access access)
 {
     const bool isPrivate = access == Access::Private;
@@ -146,12 +157,6 @@ bool File::writeAt(int64_t offset, std::string_view bytes)
         return pwrite(handle, &bytes[done], bytes.size() - done, offset + done);
     };
     return transfer(bytes.size(), writeRest) == static_cast<long>(bytes.size());
-}
-
-bool File::isOwnRegularFile() const
-{
-    struct stat status;
-    return fstat(handle, &status) == 0 && isOwnRegular(status);
 }
 
 bool File::close()

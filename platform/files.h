@@ -17,6 +17,9 @@ public:
 
     /// Opens a regular file only: a directory, a device or a pipe is refused.
     static File openForReading(const std::string& path);
+    /// Opens, without following a link, a regular file that the user owns and that has no other name: one
+    /// that the program made where others may make names too, and that someone may since have replaced.
+    static File openOwnForReading(const std::string& path);
     /// Creates or empties the file.
     static File create(const std::string& path, Access access = Access::Shared);
     static File openForAppending(const std::string& path);
@@ -31,9 +34,6 @@ public:
 
     explicit operator bool() const { return handle >= 0; }
     int descriptor() const { return handle; }
-
-    /// Whether it is a regular file that the user owns.
-    bool isOwnRegularFile() const;
 
     /// These give the number of bytes moved, which falls short only at the end of the file or of the disk,
     /// or -1 after an error.

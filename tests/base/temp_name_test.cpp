@@ -4,6 +4,8 @@
 #include "base/run_state.h"
 #include "tests/support/desktop.h"
 
+#include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,21 +73,38 @@ TEST_F(TempNames, OnlyOurOwnStaleFilesAreRemoved)
     EXPECT_THAT(scratch.names("kept"), ElementsAre("QVL00002.$$$"));
 }
 
-TEST_F(TempNames, AnotherUsersFileUnderTheNameIsNeitherReadNorRemoved)
+TEST_F(TempNames, WhatOthersPutUnderTheNameIsNotReadAndOnlyAnExtraNameGoes)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "giving a file to another user takes root";
     constexpr uid_t otherUser = 65534;
-    std::string name;
-    {
-        const TTempName temporary;
-        name = temporary.name();
-        EXPECT_TRUE(temporary.create());
-        EXPECT_TRUE(temporary.openForReading());
-        ASSERT_EQ(chown(name.c_str(), otherUser, otherUser), 0);
-        EXPECT_FALSE(temporary.openForReading());
+    const std::string mine = scratch.write("mine", "The user's own");
+    const struct {
+        const char* replacement;
+        std::function<int(const char*)> replace;
+        bool stays;
+    } cases[] = {
+        {"another user's file", [](const char* name) { return chown(name, otherUser, otherUser); }, true},
+        {"a link to a file of the user's", [&](const char* name) { return symlink(mine.c_str(), name); },
+         true},
+        {"a second name of such a file", [&](const char* name) { return link(mine.c_str(), name); }, false},
+    };
+    for (const auto& [replacement, replace, stays] : cases) {
+        if (replacement == cases[0].replacement && geteuid() != 0)
+            continue; // Giving a file to another user takes root.
+        std::string name;
+        {
+            const TTempName temporary;
+            name = temporary.name();
+            EXPECT_TRUE(temporary.create());
+            EXPECT_TRUE(temporary.openForReading()) << replacement;
+            if (replacement != cases[0].replacement)
+                unlink(name.c_str());
+            ASSERT_EQ(replace(name.c_str()), 0) << replacement;
+            EXPECT_FALSE(temporary.openForReading()) << replacement;
+        }
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(name)), stays) << replacement;
+        unlink(name.c_str());
     }
-    EXPECT_THAT(scratch.names(), ElementsAre(name.substr(scratch.path().size() + 1)));
+    EXPECT_EQ(scratch.read("mine"), "The user's own");
     EXPECT_EQ(messages(), "");
 }
 

@@ -6,6 +6,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -75,12 +77,21 @@ TEST_F(Documents, ReaderCopesWithADamagedFile)
     scratch.write(name.substr(scratch.path().size() + 1), "a\033?b\033A\7\7\7\7c\033S\0\0"s);
     EXPECT_EQ(describe(text), "ab<A>c");
 
-    // A regular file whose first bytes cannot be read.
+    // A link to a file of the user's is not followed, but a regular file whose first bytes cannot be read is
+    // read. Putting one under the name without a link takes a mount, in a namespace of this test's own.
     std::filesystem::remove(name);
     std::filesystem::create_symlink("/proc/self/mem", name);
-    EXPECT_EQ(RecordReader(text->records).next().kind, RecordKind::ReadError);
-
+    EXPECT_FALSE(RecordReader(text->records).isOpen());
     std::filesystem::remove(name);
+    if (geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
+        scratch.write(name.substr(scratch.path().size() + 1), "");
+        ASSERT_EQ(mount("/proc/self/mem", name.c_str(), nullptr, MS_BIND, nullptr), 0);
+        EXPECT_EQ(RecordReader(text->records).next().kind, RecordKind::ReadError);
+        umount(name.c_str());
+        std::filesystem::remove(name);
+    }
+
     EXPECT_FALSE(RecordReader(text->records).isOpen());
 
     // Another user's file that took the name after the record file was gone.
