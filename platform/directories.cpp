@@ -24,6 +24,19 @@ constexpr int privateNamesToTry = 10;
 constexpr std::string_view randomPart = "XXXXXX";
 constexpr const char* counterName = "quorvel-copies";
 
+/// What the names of the user's private directories begin with: those that serve as temporary directories,
+/// and those in which copies count each other. They differ, so that a copy that keeps its files in the
+/// first kind never counts with a copy of another temporary directory.
+std::string temporaryStem()
+{
+    return "quorvel-" + std::to_string(geteuid());
+}
+
+std::string countingStem()
+{
+    return "quorvel-copies-" + std::to_string(geteuid());
+}
+
 /// The directory that a variable names. A relative one is ignored, as the XDG conventions ask.
 std::optional<std::string> directoryFromEnvironment(const char* variable)
 {
@@ -89,20 +102,19 @@ bool isClosedDirectory(const std::string& path)
 }
 
 /// The names that can be foreseen, in the order in which they are tried.
-std::vector<std::string> foreseenNames(const std::string& parent)
+std::vector<std::string> foreseenNames(const std::string& parent, const std::string& stem)
 {
-    const std::string stem = parent + "/quorvel-" + std::to_string(geteuid());
     std::vector<std::string> names;
     for (int attempt = 0; attempt < privateNamesToTry; ++attempt)
-        names.push_back(stem + (attempt == 0 ? "" : '-' + std::to_string(attempt)));
+        names.push_back(parent + '/' + stem + (attempt == 0 ? "" : '-' + std::to_string(attempt)));
     return names;
 }
 
 /// Those of the private directories that copies of the user made in the parent whose names cannot be guessed,
 /// in the order of their names.
-std::vector<std::string> unguessableDirectoriesIn(const std::string& parent, const std::string& firstName)
+std::vector<std::string> unguessableDirectoriesIn(const std::string& parent, const std::string& stem)
 {
-    const std::string start = firstName.substr(parent.size() + 1) + '-';
+    const std::string start = stem + '-';
     std::vector<std::string> found;
     listDirectory(parent, [&](const DirectoryEntry& entry) {
         std::string path = parent + '/' + std::string(entry.name);
@@ -117,9 +129,9 @@ std::vector<std::string> unguessableDirectoriesIn(const std::string& parent, con
 /// The private directories that copies of the user made in the parent, in the order in which they serve:
 /// those with a name that can be foreseen, then those with one that cannot be guessed. Without `all`, the
 /// first alone.
-std::vector<std::string> privateDirectoriesIn(const std::string& parent, bool all)
+std::vector<std::string> privateDirectoriesIn(const std::string& parent, const std::string& stem, bool all)
 {
-    const std::vector<std::string> foreseen = foreseenNames(parent);
+    const std::vector<std::string> foreseen = foreseenNames(parent, stem);
     std::vector<std::string> found;
     for (const std::string& name : foreseen)
         if (isPrivateDirectory(name)) {
@@ -127,7 +139,7 @@ std::vector<std::string> privateDirectoriesIn(const std::string& parent, bool al
             if (!all)
                 return found;
         }
-    std::vector<std::string> unguessable = unguessableDirectoriesIn(parent, foreseen.front());
+    std::vector<std::string> unguessable = unguessableDirectoriesIn(parent, stem);
     found.insert(found.end(), unguessable.begin(), unguessable.end());
     if (!all && found.size() > 1)
         found.resize(1);
@@ -135,9 +147,9 @@ std::vector<std::string> privateDirectoriesIn(const std::string& parent, bool al
 }
 
 /// The first of ten names that no one else holds, else one that cannot be guessed.
-std::optional<std::string> makePrivateDirectoryIn(const std::string& parent)
+std::optional<std::string> makePrivateDirectoryIn(const std::string& parent, const std::string& stem)
 {
-    const std::vector<std::string> foreseen = foreseenNames(parent);
+    const std::vector<std::string> foreseen = foreseenNames(parent, stem);
     if (const auto made = std::ranges::find_if(foreseen, makePrivateDirectory); made != foreseen.end())
         return *made;
     // Others hold all those names.
@@ -149,11 +161,11 @@ std::optional<std::string> makePrivateDirectoryIn(const std::string& parent)
 
 /// One that a copy made before serves first, so that every copy of the user meets in it, whichever names
 /// others have taken or given up since.
-std::optional<std::string> privateDirectoryIn(const std::string& parent)
+std::optional<std::string> privateDirectoryIn(const std::string& parent, const std::string& stem)
 {
-    if (std::vector<std::string> existing = privateDirectoriesIn(parent, false); !existing.empty())
+    if (std::vector<std::string> existing = privateDirectoriesIn(parent, stem, false); !existing.empty())
         return std::move(existing.front());
-    return makePrivateDirectoryIn(parent);
+    return makePrivateDirectoryIn(parent, stem);
 }
 
 /// Where the copies that use the directory count each other: the directory itself when it is closed, else
@@ -163,49 +175,64 @@ std::optional<std::string> countingPlace(const std::string& directory)
     std::string host = hostPath(directory);
     if (isClosedDirectory(host))
         return host;
-    return privateDirectoryIn(host);
+    return privateDirectoryIn(host, countingStem());
 }
 
-/// The user's other private directories in the directory, in which copies that started together with this
-/// one may count.
+/// The other places where copies that use the directory may count: the private directories that copies
+/// which started together with this one made, and the place of the other kind, for copies that started
+/// before the directory's mode changed.
 std::vector<std::string> otherCountingPlaces(const std::string& directory, const std::string& place)
 {
-    const std::string host = hostPath(directory);
-    if (place == host)
-        return {};
-    std::vector<std::string> places = privateDirectoriesIn(host, true);
+    std::string host = hostPath(directory);
+    std::vector<std::string> places = privateDirectoriesIn(host, countingStem(), true);
+    places.push_back(std::move(host));
     std::erase(places, place);
     return places;
 }
 
-/// The counter in a place of counting, made there if `make` and need be. The place is opened once, so that
-/// the directory that is checked is the one that holds the file. The counter is opened for reading alone,
-/// which is all that a lock needs, so that one on a file system that has since become read-only serves too,
-/// and one that an odd umask left without the user's write permission.
+/// The counter that a place holds, opened for writing where it may be, which an exclusive lock needs on some
+/// network file systems, else for reading alone, which serves elsewhere: so a counter on a file system that
+/// has become read-only serves too, and one without the user's write permission.
+File openExistingCounter(const File& place)
+{
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC; // A pipe must not hold up the start.
+    File file(openat(place.descriptor(), counterName, O_RDWR | flags));
+    if (!file && (errno == EACCES || errno == EROFS))
+        file = File(openat(place.descriptor(), counterName, O_RDONLY | flags));
+    return file;
+}
+
+/// The counter in a place, made there if `make` and need be, in which case the place must be closed. The
+/// place is opened once, so that the directory that is checked is the one that holds the file.
 File openCounter(const std::string& place, bool make)
 {
     const File directory(open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat status;
-    if (!directory || fstat(directory.descriptor(), &status) != 0 || !isClosedDirectory(status))
+    if (!directory || fstat(directory.descriptor(), &status) != 0 || (make && !isClosedDirectory(status)))
         return {};
-    constexpr int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC;
     constexpr mode_t counterMode = S_IRUSR | S_IWUSR;
-    File file(openat(directory.descriptor(), counterName, flags));
+    File file = openExistingCounter(directory);
     if (!file && errno == ENOENT && make) {
-        file = File(openat(directory.descriptor(), counterName, flags | O_CREAT | O_EXCL, counterMode));
+        constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+        file = File(openat(directory.descriptor(), counterName, flags, counterMode));
         if (file)
             fchmod(file.descriptor(), counterMode); // Whatever the umask.
         else if (errno == EEXIST)
-            file = File(openat(directory.descriptor(), counterName, flags));
+            file = openExistingCounter(directory);
     }
     if (!file || fstat(file.descriptor(), &status) != 0 || !isPrivate(status, S_IFREG))
         return {};
     return file;
 }
 
-bool takeExclusively(const File& counter)
+enum class Take { Taken, Held, Failed };
+
+/// Held when another copy has a lock on the counter; Failed when the lock cannot be had at all.
+Take takeExclusively(const File& counter)
 {
-    return flock(counter.descriptor(), LOCK_EX | LOCK_NB) == 0;
+    if (flock(counter.descriptor(), LOCK_EX | LOCK_NB) == 0)
+        return Take::Taken;
+    return errno == EWOULDBLOCK ? Take::Held : Take::Failed;
 }
 
 /// Waits for a copy that is clearing the directory, but not for ever.
@@ -270,7 +297,7 @@ std::optional<std::string> privateTemporaryDirectory()
     std::string parent = directoryFromEnvironment("TMPDIR").value_or("");
     if (!canHoldTemporaryFiles(parent))
         parent = "/tmp";
-    return privateDirectoryIn(parent);
+    return privateDirectoryIn(parent, temporaryStem());
 }
 
 std::optional<std::string> copyCounter(const std::string& directory)
@@ -292,13 +319,17 @@ InstanceCount countInstances(const std::string& directory, const std::function<v
     own = place ? openCounter(*place, true) : File();
     if (!own)
         return InstanceCount::Unknown;
-    bool alone = takeExclusively(own);
+    Take take = takeExclusively(own);
     std::vector<File> others;
     for (const std::string& other : otherCountingPlaces(directory, *place))
         if (File counter = openCounter(other, false))
             others.push_back(std::move(counter));
 
-    alone = alone && std::ranges::all_of(others, takeExclusively);
+    for (auto other = others.begin(); take == Take::Taken && other != others.end(); ++other)
+        take = takeExclusively(*other);
+    if (take == Take::Failed)
+        return InstanceCount::Unknown;
+    const bool alone = take == Take::Taken;
     if (alone)
         whileAlone();
     for (const File& other : others)

@@ -69,7 +69,7 @@ TEST(Directories, EveryCopyOfTheUserFindsTheCounterInTheDirectoryWhateverItsTmpd
     mkdir(scratch.path("shared").c_str(), 0);
     chmod(scratch.path("shared").c_str(), S_ISVTX | ACCESSPERMS);
     mkdir(scratch.path("elsewhere").c_str(), S_IRWXU);
-    const std::string own = "/quorvel-" + std::to_string(geteuid());
+    const std::string own = "/quorvel-copies-" + std::to_string(geteuid());
     const struct {
         const char* directory;
         std::string counter;
@@ -120,6 +120,26 @@ TEST(Directories, OnlyACopyThatIsAloneClearsTheDirectoryAndNoneJoinsMeanwhile)
     ASSERT_TRUE(removeFile(counter));
     ASSERT_EQ(symlink(scratch.write("elsewhere", "").c_str(), counter.c_str()), 0);
     EXPECT_EQ(countInstances(scratch.path("used"), clear), InstanceCount::Unknown);
+}
+
+TEST(Directories, ACopyStillCountsTheOthersAfterTheDirectoryChangedItsMode)
+{
+    const ScratchDirectory scratch;
+    const std::string used = scratch.path("used");
+    mkdir(used.c_str(), S_IRWXU);
+    constexpr mode_t closed = S_IRWXU, shared = S_ISVTX | ACCESSPERMS;
+    for (const auto& [before, after] : {std::pair{closed, shared}, std::pair{shared, closed}}) {
+        chmod(used.c_str(), before);
+        const std::string counter = copyCounter(used).value();
+        const File running(open(counter.c_str(), O_RDONLY | O_CREAT, S_IRUSR | S_IWUSR));
+        ASSERT_EQ(flock(running.descriptor(), LOCK_SH), 0);
+
+        chmod(used.c_str(), after);
+        EXPECT_NE(copyCounter(used), counter);
+        int clearings = 0;
+        EXPECT_EQ(countInstances(used, [&] { ++clearings; }), InstanceCount::Several) << before;
+        EXPECT_EQ(clearings, 0) << before;
+    }
 }
 
 TEST(Directories, AnOddUmaskLeavesNothingThatRefusesALaterStart)
@@ -232,13 +252,14 @@ bool isLocked(const std::string& path, int lock)
 
 TEST_F(OtherUser, CannotRefuseTheStartNorStopTheCleanUp)
 {
-    setenv("TMPDIR", scratch.path().c_str(), true);
+    // A counter of theirs where one of the user's own would be, were the directory closed.
+    const std::string counter = shared + "/quorvel-copies";
     for (const auto& [lock, option] : {std::pair{LOCK_EX, "--exclusive"}, std::pair{LOCK_SH, "--shared"}}) {
-        start({"flock", option, "--no-fork", shared, "cat"});
+        start({"flock", option, "--no-fork", counter, "cat"});
         const Instant end = now() + patience;
-        while (!isLocked(shared, lock) && now() < end)
+        while (!isLocked(counter, lock) && now() < end)
             poll(nullptr, 0, 1);
-        ASSERT_TRUE(isLocked(shared, lock)) << option;
+        ASSERT_TRUE(isLocked(counter, lock)) << option;
 
         int clearings = 0;
         EXPECT_EQ(countInstances(shared, [&] { ++clearings; }), InstanceCount::Alone) << option;
@@ -255,24 +276,23 @@ TEST_F(OtherUser, KeepsTheirFilesThroughACleanUp)
     EXPECT_THAT(scratch.names("shared"), testing::ElementsAre("QVL00001.$$$"));
 }
 
-TEST_F(OtherUser, CannotMoveACopyToAnotherCounterByGivingUpAName)
+TEST_F(OtherUser, CannotMoveACopyToAnotherPlaceByGivingUpAName)
 {
     setenv("TMPDIR", shared.c_str(), true);
-    const std::string first = shared + "/quorvel-" + std::to_string(geteuid());
-    ASSERT_EQ(run({"mkdir", first}), 0);
-    const std::optional<std::string> directory = privateTemporaryDirectory();
-    ASSERT_TRUE(directory);
-    EXPECT_EQ(*directory, first + "-1");
-    const std::string counter = copyCounter(shared).value();
+    const std::string user = std::to_string(geteuid());
+    const std::string temporary = shared + "/quorvel-" + user, counting = shared + "/quorvel-copies-" + user;
+    ASSERT_EQ(run({"mkdir", temporary, counting}), 0);
+    EXPECT_EQ(privateTemporaryDirectory(), temporary + "-1");
+    EXPECT_EQ(copyCounter(shared), counting + "-1/quorvel-copies");
 
-    ASSERT_EQ(run({"rmdir", first}), 0);
-    EXPECT_EQ(privateTemporaryDirectory(), directory);
-    EXPECT_EQ(copyCounter(shared), counter);
+    ASSERT_EQ(run({"rmdir", temporary, counting}), 0);
+    EXPECT_EQ(privateTemporaryDirectory(), temporary + "-1");
+    EXPECT_EQ(copyCounter(shared), counting + "-1/quorvel-copies");
 }
 
 TEST_F(OtherUser, CannotSplitCopiesThatStartTogether)
 {
-    const std::string stem = shared + "/quorvel-" + std::to_string(geteuid());
+    const std::string stem = shared + "/quorvel-copies-" + std::to_string(geteuid());
     std::vector<std::string> taken = {"mkdir", stem};
     for (int i = 1; i <= 9; ++i)
         taken.push_back(stem + '-' + std::to_string(i));
