@@ -46,7 +46,9 @@ enum class InstanceCount { Unknown = 0, Alone = 1, Several = 2 };
 /// Counts this process among the copies of the program that use the directory, until it ends. Call it before
 /// making any file there. If there is no other copy, `whileAlone` runs, and copies that start meanwhile wait
 /// for it: it can remove stale files without ever meeting a live one. Only copies of the same user take part.
-/// Copies that start together may choose different private directories; each looks at the counters in all
-/// of them, so they still count each other. Unknown means that the count cannot be had: the counter cannot
-/// be made or opened, is not a file of the user's own, or is held by a copy that does not let go.
+/// Copies that start together may choose different private directories, and copies on either side of a
+/// change of the directory's mode different kinds of place; each looks at the counters in all of them, so
+/// they still count each other. Unknown means that the count cannot be had: the counter cannot be made or
+/// opened, is not a file of the user's own, cannot be locked at all, or is held by a copy that does not let
+/// go.
 InstanceCount countInstances(const std::string& directory, const std::function<void()>& whileAlone);
