@@ -83,6 +83,13 @@ std::string spellingIn(const std::string& directory, std::string_view name)
 
 } // namespace
 
+OwnerOnlyCreation::OwnerOnlyCreation() : saved(umask(S_IRWXG | S_IRWXO)) {}
+
+OwnerOnlyCreation::~OwnerOnlyCreation()
+{
+    umask(saved);
+}
+
 File File::openForReading(const std::string& path)
 {
     File file = openFile(path, O_RDONLY);
@@ -107,6 +114,9 @@ File File::openOwnForReading(const std::string& path)
 File File::create(const std::string& path, Access access)
 {
     const bool isPrivate = access == Access::Private;
+    std::optional<OwnerOnlyCreation> ownerOnly;
+    if (isPrivate)
+        ownerOnly.emplace();
     File file = openFile(path, O_WRONLY | O_CREAT | O_TRUNC, isPrivate ? privateMode : sharedMode);
     if (isPrivate && file && isRegular(file))
         fchmod(file.descriptor(), privateMode); // The file may have been there before.
@@ -120,7 +130,16 @@ File File::openForAppending(const std::string& path)
 
 File File::createExclusively(const std::string& path)
 {
+    const OwnerOnlyCreation ownerOnly;
     return openFile(path, O_RDWR | O_CREAT | O_EXCL, privateMode);
+}
+
+std::optional<FileIdentity> File::identity() const
+{
+    struct stat status;
+    if (handle < 0 || fstat(handle, &status) != 0)
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
 }
 
 File& File::operator=(File&& other) noexcept

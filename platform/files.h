@@ -6,7 +6,29 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <utility>
+
+/// Which file an open one is, whatever names it has or had: two are the same file when both agree.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+/// While it lives, what the process makes has no bits for group or others, and keeps the owner's own
+/// whatever the umask asked: a file or directory of the program's is then the user's alone, and can be read
+/// and written by them, from the moment it exists.
+class OwnerOnlyCreation {
+public:
+    OwnerOnlyCreation();
+    ~OwnerOnlyCreation();
+    OwnerOnlyCreation(const OwnerOnlyCreation&) = delete;
+    OwnerOnlyCreation& operator=(const OwnerOnlyCreation&) = delete;
+
+private:
+    mode_t saved;
+};
 
 /// An open file, closed when the object goes and never inherited by a child program. Nothing is buffered.
 /// Opening never waits for a pipe or a device, and every path goes through hostPath(). After a failure
@@ -23,7 +45,7 @@ public:
     /// Creates or empties the file.
     static File create(const std::string& path, Access access = Access::Shared);
     static File openForAppending(const std::string& path);
-    /// Creates a private file for reading and writing; fails when the name exists.
+    /// Creates a private file for reading and writing, whatever the umask; fails when the name exists.
     static File createExclusively(const std::string& path);
 
     File() = default;
@@ -34,6 +56,8 @@ public:
 
     explicit operator bool() const { return handle >= 0; }
     int descriptor() const { return handle; }
+    /// Nothing when the file is not open or the system cannot tell.
+    std::optional<FileIdentity> identity() const;
 
     /// These give the number of bytes moved, which falls short only at the end of the file or of the disk,
     /// or -1 after an error.
