@@ -34,6 +34,17 @@ void applySwitches(TQuorvel::Arguments arguments, StartOptions& options, std::st
             applySwitch(argument, options);
 }
 
+/// What a refused start asks of the user.
+constexpr std::string_view refusalAdvice =
+    "Set tempdir (or /T) to a directory of your own that can be written to and locked; without it, a private"
+    " directory under $TMPDIR or /tmp serves.";
+
+/// Reports with the whole text, which names paths.
+void alertWhole(const std::string& text)
+{
+    HTAlert(text, text.size());
+}
+
 void chooseTemporaryDirectory()
 {
     if (tempdir) {
@@ -42,25 +53,29 @@ void chooseTemporaryDirectory()
         if (canHoldTemporaryFiles(*tempdir))
             return;
     }
-    const TextSetting unusable = std::exchange(tempdir, privateTemporaryDirectory());
-    if (!unusable)
-        return;
-    const std::string alert =
-        "The tempdir " + *unusable + " is unusable" +
-        (tempdir ? "; the private directory " + *tempdir + " serves instead." : ", and there is no other.");
-    HTAlert(alert, alert.size()); // Both paths whole.
+    const DirectoryChoice choice = privateTemporaryDirectory();
+    const TextSetting unusable = std::exchange(tempdir, choice.path);
+    if (unusable)
+        alertWhole("The tempdir " + *unusable + " is unusable" +
+                   (tempdir ? "; the private directory " + *tempdir + " serves instead."
+                            : ", and there is no other: " + choice.failure + '.'));
+    else if (!tempdir)
+        alertWhole("There is no private temporary directory: " + choice.failure + '.');
 }
 
 void claimTemporaryDirectory()
 {
-    const InstanceCount copies = tempdir
-                                     ? countInstances(*tempdir, [] { removeStaleTemporaryFiles(*tempdir); })
-                                     : InstanceCount::Unknown;
-    if (copies == InstanceCount::Unknown) {
+    const CopyCount copies =
+        tempdir ? countInstances(*tempdir, [] { removeStaleTemporaryFiles(*tempdir); }) : CopyCount{};
+    if (copies.count == InstanceCount::Unknown) {
         capfprtf(stderr, Message::StartRefused);
+        if (tempdir)
+            alertWhole("The copies of Quorvel that use " + *tempdir +
+                       " cannot be counted: " + copies.failure + '.');
+        alertWhole(std::string(refusalAdvice));
         breakout("TQuorvel::TQuorvel", Fatal::StartRefused);
     }
-    if (copies == InstanceCount::Several)
+    if (copies.count == InstanceCount::Several)
         capfprtf(stderr, Message::AnotherCopy);
 }
 

@@ -5,12 +5,14 @@
 #include "platform/process.h"
 #include "ui/program.h"
 
+#include <array>
 #include <cstdlib>
 
 namespace {
 
 constexpr std::chrono::seconds readingTime{15};
 constexpr size_t stopLineSize = 160;
+constexpr size_t lastWordsSize = 8000;
 constexpr int exitStatusMask = 0xFF;
 
 } // namespace
@@ -20,7 +22,12 @@ void breakout(const char* name, Fatal code)
     char line[stopLineSize];
     std::snprintf(line, sizeof line,
                   "quorvel:  breakout( ) called from:  %.60s( ).  Program terminating . . .", name);
-    repeatAtExit(line);
+    // What told why stands above the line on the shell, once the terminal is restored.
+    static std::array<char, lastWordsSize> lastWords;
+    const std::string_view why = lastReports();
+    const size_t whyLength = why.copy(lastWords.data(), lastWords.size() - sizeof line);
+    repeatAtExit(
+        {lastWords.data(), whyLength + std::string_view(line).copy(&lastWords[whyLength], sizeof line)});
     cap_fputs(line, stderr);
     if (TProgram::application) {
         TProgram::application->paintNow();

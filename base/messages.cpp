@@ -4,10 +4,12 @@
 #include "base/messages_window.h"
 #include "base/text.h"
 #include "platform/code_page.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdarg>
+#include <cstring>
 
 namespace {
 
@@ -17,6 +19,77 @@ constexpr size_t formattedOutputSize = 1024;
 bool isStandard(FILE* stream)
 {
     return stream == stdout || stream == stderr;
+}
+
+/// The end of what went to the error stream: as many lines as the Messages window shows at once.
+class ReportTail {
+public:
+    static constexpr size_t keptLines = 4;
+
+    void add(std::string_view text)
+    {
+        while (lines(text) > keptLines)
+            text.remove_prefix(text.find('\n') + 1);
+        if (text.size() > bytes.size())
+            text.remove_prefix(text.size() - bytes.size());
+        while (length > 0 && (length + text.size() > bytes.size() || linesWith(text) > keptLines))
+            dropFirstLine();
+        length += text.copy(bytes.data() + length, text.size());
+    }
+
+    /// Screen text and names of the host's alike become UTF-8.
+    std::string_view forShell()
+    {
+        size_t shown = 0;
+        for (std::string_view rest(bytes.data(), length); !rest.empty();) {
+            const auto character = static_cast<uint8_t>(takeHostCharacter(rest));
+            const char32_t glyph = character < asciiEnd ? character : glyphOf(character);
+            shown += encodeUtf8(glyph, std::span<char, longestUtf8>(&shell[shown], longestUtf8));
+        }
+        if (shown > 0 && shell[shown - 1] != '\n')
+            shell[shown++] = '\n';
+        return {shell.data(), shown};
+    }
+
+private:
+    static constexpr uint8_t asciiEnd = 0x80;
+    static constexpr size_t tailSize = 2048;
+
+    /// A line that has not ended counts too.
+    static size_t lines(std::string_view text)
+    {
+        return std::ranges::count(text, '\n') + (text.empty() || text.ends_with('\n') ? 0 : 1);
+    }
+
+    /// Those that there would be with the text added: a line that has not ended goes on in it.
+    size_t linesWith(std::string_view text) const
+    {
+        const std::string_view kept(bytes.data(), length);
+        const bool joins = !kept.empty() && !kept.ends_with('\n') && !text.empty();
+        return lines(kept) + lines(text) - (joins ? 1 : 0);
+    }
+
+    void dropFirstLine()
+    {
+        const std::string_view kept(bytes.data(), length);
+        const size_t end = std::min(kept.find('\n'), length - 1) + 1;
+        std::memmove(bytes.data(), bytes.data() + end, length - end);
+        length -= end;
+    }
+
+    std::array<char, tailSize> bytes;
+    size_t length = 0;
+    std::array<char, tailSize * longestUtf8 + 1> shell;
+};
+
+ReportTail reportTail;
+
+/// Everything meant for stdout or stderr goes to the window; the error stream's reports are kept as well.
+void captureFor(FILE* stream, std::string_view text)
+{
+    if (stream == stderr)
+        reportTail.add(text);
+    capture_text(text);
 }
 
 /// A numbered message with its arguments filled in. It understands %s, %.Ns and %d.
@@ -74,7 +147,7 @@ int printMessage(FILE* stream, Message number, std::span<const MessageArgument> 
     const FilledMessage message(format, arguments);
     const std::string_view text = message.text();
     if (isStandard(stream))
-        capture_text(text);
+        captureFor(stream, text);
     else if (std::fwrite(text.data(), 1, text.size(), stream) != text.size())
         return EOF;
     return static_cast<int>(text.size());
@@ -94,7 +167,7 @@ int cap_fprintf(FILE* stream, const char* format, ...)
     const size_t kept = std::min<size_t>(length, sizeof text - 1);
     if (std::string_view(format).ends_with('\n'))
         text[kept - 1] = '\n';
-    capture_text({text, kept});
+    captureFor(stream, {text, kept});
     return static_cast<int>(kept);
 }
 
@@ -125,6 +198,11 @@ void capture_text(std::string_view text)
             piece[length++] = takeHostCharacter(text);
         messagesWindow->write({piece.data(), length});
     }
+}
+
+std::string_view lastReports()
+{
+    return reportTail.forShell();
 }
 
 void outs(const char* text)

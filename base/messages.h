@@ -32,6 +32,10 @@ int cap_fputc(int c, FILE* stream);
 /// Appends to the Messages window and shows it.
 void capture_text(std::string_view text);
 
+/// The last few lines that were reported on the error stream, as UTF-8 for the shell, each with its line
+/// end: what tells why, when the program must stop. Valid until the next report.
+std::string_view lastReports();
+
 /// The TCP/IP stack's console.
 void outs(const char* text);
 void outhex(uint8_t byte);

@@ -4,12 +4,15 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -21,8 +24,13 @@ constexpr int lockPollMilliseconds = 5;
 
 /// Other users can take a name in a shared directory first, so there is more than one to try.
 constexpr int privateNamesToTry = 10;
-constexpr std::string_view randomPart = "XXXXXX";
+/// The part of a name that cannot be guessed, and how often another is drawn when one is taken.
+constexpr size_t randomLength = 6;
+constexpr int randomNamesToTry = 100;
+constexpr std::string_view randomCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr const char* counterName = "quorvel-copies";
+constexpr size_t listingBufferSize = 4096;
 
 /// What the names of the user's private directories begin with: those that serve as temporary directories,
 /// and those in which copies count each other. They differ, so that a copy that keeps its files in the
@@ -48,186 +56,296 @@ std::optional<std::string> directoryFromEnvironment(const char* variable)
     return directory;
 }
 
-/// The user's own and closed to everyone else: what no other user can open, fill or replace. The user's own
-/// permissions do not count, since an odd umask may have taken some of them.
-bool isPrivate(const struct stat& status, mode_t type)
+std::string withoutLastSlash(std::string path)
 {
-    return (status.st_mode & S_IFMT) == type && status.st_uid == geteuid() &&
-           (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    while (path.size() > 1 && path.ends_with('/'))
+        path.pop_back();
+    return path;
 }
 
-/// The directory, if it is private, opened without following a link. The user's own permissions are made
-/// whole, so that a directory that an odd umask left can hold files.
-File openPrivateDirectory(const std::string& path)
+std::string described(const std::string& path, std::string_view what, int error)
 {
-    File directory(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status;
-    if (!directory || fstat(directory.descriptor(), &status) != 0 || !isPrivate(status, S_IFDIR))
-        return {};
-    if ((status.st_mode & S_IRWXU) != S_IRWXU && fchmod(directory.descriptor(), S_IRWXU) != 0)
-        return {};
-    return directory;
+    return path + ' ' + std::string(what) + ": " + std::strerror(error);
 }
 
-bool isPrivateDirectory(const std::string& path)
-{
-    return static_cast<bool>(openPrivateDirectory(path));
-}
+/// What the program keeps in a place of its own: its type, its mode, and how it is opened.
+struct Kind {
+    mode_t type;
+    mode_t mode;
+    int flags;
+    bool readingWillDo; ///< When writing is refused, as on a file system that has become read-only.
+};
 
-/// Whether the directory that was just made is private. Its mode is set after the fact, since the umask
-/// cuts what mkdir asks for, and a link is never followed in doing so.
-bool madePrivate(const std::string& path)
-{
-    fchmodat(AT_FDCWD, path.c_str(), S_IRWXU, AT_SYMLINK_NOFOLLOW);
-    return isPrivateDirectory(path);
-}
+constexpr Kind directoryKind{S_IFDIR, S_IRWXU, O_RDONLY | O_DIRECTORY, false};
+/// An exclusive lock needs a counter open for writing on some network file systems; elsewhere reading serves.
+constexpr Kind counterKind{S_IFREG, S_IRUSR | S_IWUSR, O_RDWR, true};
 
-/// Also true when a copy of the user's made it a moment ago.
-bool makePrivateDirectory(const std::string& path)
-{
-    return mkdir(path.c_str(), S_IRWXU) == 0 ? madePrivate(path) : isPrivateDirectory(path);
-}
+enum class Found { Own, Missing, NotOwn, Failed };
 
-/// Whether only the user can make, remove or replace names in the directory.
-bool isClosedDirectory(const struct stat& status)
-{
-    return S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
-           (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
+/// What looking for an entry of the user's own came to, with the reason when it is not Own.
+struct Entry {
+    Found found = Found::Failed;
+    File file;
+    std::string failure;
+};
 
-bool isClosedDirectory(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && isClosedDirectory(status);
-}
+/// A directory that is open, and the path by which reports name it.
+struct OwnDirectory {
+    File handle;
+    std::string path;
+};
 
-/// The names that can be foreseen, in the order in which they are tried.
-std::vector<std::string> foreseenNames(const std::string& parent, const std::string& stem)
+/// Why an entry is not what the program keeps under its name; nothing when it is.
+std::optional<std::string_view> strangeness(const struct stat& status, const Kind& kind)
 {
-    std::vector<std::string> names;
-    for (int attempt = 0; attempt < privateNamesToTry; ++attempt)
-        names.push_back(parent + '/' + stem + (attempt == 0 ? "" : '-' + std::to_string(attempt)));
-    return names;
-}
-
-/// Those of the private directories that copies of the user made in the parent whose names cannot be guessed,
-/// in the order of their names.
-std::vector<std::string> unguessableDirectoriesIn(const std::string& parent, const std::string& stem)
-{
-    const std::string start = stem + '-';
-    std::vector<std::string> found;
-    listDirectory(parent, [&](const DirectoryEntry& entry) {
-        std::string path = parent + '/' + std::string(entry.name);
-        if (entry.name.size() == start.size() + randomPart.size() && entry.name.starts_with(start) &&
-            isPrivateDirectory(path))
-            found.push_back(std::move(path));
-    });
-    std::ranges::sort(found);
-    return found;
-}
-
-/// The private directories that copies of the user made in the parent, in the order in which they serve:
-/// those with a name that can be foreseen, then those with one that cannot be guessed. Without `all`, the
-/// first alone.
-std::vector<std::string> privateDirectoriesIn(const std::string& parent, const std::string& stem, bool all)
-{
-    const std::vector<std::string> foreseen = foreseenNames(parent, stem);
-    std::vector<std::string> found;
-    for (const std::string& name : foreseen)
-        if (isPrivateDirectory(name)) {
-            found.push_back(name);
-            if (!all)
-                return found;
-        }
-    std::vector<std::string> unguessable = unguessableDirectoriesIn(parent, stem);
-    found.insert(found.end(), unguessable.begin(), unguessable.end());
-    if (!all && found.size() > 1)
-        found.resize(1);
-    return found;
-}
-
-/// The first of ten names that no one else holds, else one that cannot be guessed.
-std::optional<std::string> makePrivateDirectoryIn(const std::string& parent, const std::string& stem)
-{
-    const std::vector<std::string> foreseen = foreseenNames(parent, stem);
-    if (const auto made = std::ranges::find_if(foreseen, makePrivateDirectory); made != foreseen.end())
-        return *made;
-    // Others hold all those names.
-    std::string path = foreseen.front() + '-' + std::string(randomPart);
-    if (mkdtemp(path.data()) && madePrivate(path))
-        return path;
+    if (S_ISLNK(status.st_mode))
+        return "is a symbolic link";
+    if ((status.st_mode & S_IFMT) != kind.type)
+        return kind.type == S_IFDIR ? "is not a directory" : "is not a regular file";
+    if (status.st_uid != geteuid())
+        return "belongs to another user";
     return std::nullopt;
 }
 
-/// One that a copy made before serves first, so that every copy of the user meets in it, whichever names
-/// others have taken or given up since.
-std::optional<std::string> privateDirectoryIn(const std::string& parent, const std::string& stem)
+/// Gives the owner's permissions back to an entry of theirs that lacks them, through the descriptor that
+/// refers to it, so that no other file can be changed.
+bool mendOwnerPermissions(const File& reference, const Kind& kind)
 {
-    if (std::vector<std::string> existing = privateDirectoriesIn(parent, stem, false); !existing.empty())
-        return std::move(existing.front());
-    return makePrivateDirectoryIn(parent, stem);
+    const std::string path = "/proc/self/fd/" + std::to_string(reference.descriptor());
+    return chmod(path.c_str(), kind.mode) == 0;
 }
 
-/// Where the copies that use the directory count each other: the directory itself when it is closed, else
-/// the first private directory that the user has in it, made if need be.
-std::optional<std::string> countingPlace(const std::string& directory)
+/// Whether an open that failed for this reason met something else than what was looked at before.
+bool metAnotherEntry(int error)
 {
-    std::string host = hostPath(directory);
-    if (isClosedDirectory(host))
-        return host;
-    return privateDirectoryIn(host, countingStem());
+    return error == ENOENT || error == ELOOP || error == ENOTDIR || error == EISDIR || error == ENXIO;
 }
 
-/// The other places where copies that use the directory may count: the private directories that copies
-/// which started together with this one made, and the place of the other kind, for copies that started
-/// before the directory's mode changed.
-std::vector<std::string> otherCountingPlaces(const std::string& directory, const std::string& place)
+/// The entry of the parent, opened without following a link if it is the user's own and of that kind. It is
+/// looked at before it is opened, so that nothing else is ever opened. It gets the kind's mode, which only
+/// a file system that keeps no modes can refuse: only the owner can change modes, so bits that remain are
+/// the file system's doing. One that lacks the owner's permissions is mended first.
+Entry openOwn(const File& parent, const std::string& name, const std::string& path, const Kind& kind)
 {
-    std::string host = hostPath(directory);
-    std::vector<std::string> places = privateDirectoriesIn(host, countingStem(), true);
-    places.push_back(std::move(host));
-    std::erase(places, place);
-    return places;
-}
-
-/// The counter that a place holds, opened for writing where it may be, which an exclusive lock needs on some
-/// network file systems, else for reading alone, which serves elsewhere: so a counter on a file system that
-/// has become read-only serves too, and one without the user's write permission.
-File openExistingCounter(const File& place)
-{
-    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC; // A pipe must not hold up the start.
-    File file(openat(place.descriptor(), counterName, O_RDWR | flags));
-    if (!file && (errno == EACCES || errno == EROFS))
-        file = File(openat(place.descriptor(), counterName, O_RDONLY | flags));
-    return file;
-}
-
-/// The counter in a place, made there if `make` and need be, in which case the place must be closed. The
-/// place is opened once, so that the directory that is checked is the one that holds the file.
-File openCounter(const std::string& place, bool make)
-{
-    const File directory(open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const File reference(openat(parent.descriptor(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!reference)
+        return {
+            errno == ENOENT ? Found::Missing : Found::Failed, {}, described(path, "cannot be opened", errno)};
     struct stat status;
-    if (!directory || fstat(directory.descriptor(), &status) != 0 || (make && !isClosedDirectory(status)))
-        return {};
-    constexpr mode_t counterMode = S_IRUSR | S_IWUSR;
-    File file = openExistingCounter(directory);
-    if (!file && errno == ENOENT && make) {
-        constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-        file = File(openat(directory.descriptor(), counterName, flags, counterMode));
-        if (file)
-            fchmod(file.descriptor(), counterMode); // Whatever the umask.
-        else if (errno == EEXIST)
-            file = openExistingCounter(directory);
-    }
-    if (!file || fstat(file.descriptor(), &status) != 0 || !isPrivate(status, S_IFREG))
-        return {};
-    return file;
+    if (fstat(reference.descriptor(), &status) != 0)
+        return {Found::Failed, {}, described(path, "cannot be examined", errno)};
+    if (const std::optional<std::string_view> strange = strangeness(status, kind))
+        return {Found::NotOwn, {}, path + ' ' + std::string(*strange)};
+
+    int error = 0;
+    const auto reopen = [&](int flags) {
+        File file(openat(parent.descriptor(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        error = errno;
+        return file;
+    };
+    File file = reopen(kind.flags);
+    if (!file && error == EACCES && mendOwnerPermissions(reference, kind))
+        file = reopen(kind.flags);
+    if (!file && kind.readingWillDo && (error == EACCES || error == EROFS))
+        file = reopen(O_RDONLY);
+    // Whoever may replace names in the parent may have done so in the meantime.
+    const std::string replaced = path + " was replaced while it was opened";
+    if (!file && metAnotherEntry(error))
+        return {Found::NotOwn, {}, replaced};
+    if (!file)
+        return {Found::Failed, {}, described(path, "cannot be opened", error)};
+    if (file.identity() != FileIdentity{status.st_dev, status.st_ino})
+        return {Found::NotOwn, {}, replaced};
+    if ((status.st_mode & ALLPERMS) != kind.mode)
+        fchmod(file.descriptor(), kind.mode);
+    return {Found::Own, std::move(file), {}};
 }
+
+/// A directory that the user or the system names, whose path may hold links. It is opened only to reach
+/// its entries, so that one that others may write to but not list serves too.
+Entry openParent(const std::string& path)
+{
+    File parent(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!parent)
+        return {Found::Failed, {}, described(path, "cannot be opened", errno)};
+    return {Found::Own, std::move(parent), {}};
+}
+
+/// Whether the user can make files in the directory; the reason is in errno when not.
+bool canMakeFilesIn(const File& directory)
+{
+    return faccessat(directory.descriptor(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+/// The names that can be foreseen, in the order in which they are tried.
+std::vector<std::string> foreseenNames(const std::string& stem)
+{
+    std::vector<std::string> names;
+    for (int attempt = 0; attempt < privateNamesToTry; ++attempt)
+        names.push_back(attempt == 0 ? stem : stem + '-' + std::to_string(attempt));
+    return names;
+}
+
+bool hasUnguessableShape(std::string_view name, std::string_view stem)
+{
+    return name.size() == stem.size() + 1 + randomLength && name.starts_with(stem) &&
+           name[stem.size()] == '-';
+}
+
+/// The names in the parent that have the shape of one that cannot be guessed, in their order. Only the
+/// names are read, into a buffer of its own: at the start the heap may be too small for the C library's. A
+/// directory that the user may not list shows none, which is no failure.
+bool unguessableNames(const OwnDirectory& parent, const std::string& stem, std::vector<std::string>& names,
+                      std::string& failure)
+{
+    const File listing(openat(parent.handle.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing && errno == EACCES)
+        return true;
+    alignas(dirent64) std::array<char, listingBufferSize> buffer;
+    ssize_t filled = listing ? 0 : -1;
+    while (listing && (filled = getdents64(listing.descriptor(), buffer.data(), buffer.size())) > 0)
+        for (ssize_t offset = 0; offset < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(&buffer[offset]);
+            if (hasUnguessableShape(entry->d_name, stem))
+                names.emplace_back(entry->d_name);
+            offset += entry->d_reclen;
+        }
+    if (filled < 0) {
+        failure = described(parent.path, "cannot be listed", errno);
+        return false;
+    }
+    std::ranges::sort(names);
+    return true;
+}
+
+/// Visits the directories of the user's own in the parent whose names have the stem: those with a name that
+/// can be foreseen, in their order, then those with one that cannot be guessed, in the order of their
+/// names, until `visit` says to stop. False, with the reason, when an entry could not be looked at for any
+/// reason but its absence.
+bool visitOwnDirectories(const OwnDirectory& parent, const std::string& stem,
+                         const std::function<bool(OwnDirectory&&)>& visit, std::string& failure)
+{
+    const auto look = [&](const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            const std::string path = parent.path + '/' + name;
+            Entry entry = openOwn(parent.handle, name, path, directoryKind);
+            if (entry.found == Found::Failed) {
+                failure = std::move(entry.failure);
+                return false;
+            }
+            if (entry.found == Found::Own && !visit({std::move(entry.file), path}))
+                return false;
+        }
+        return true;
+    };
+    std::vector<std::string> unguessable;
+    if (look(foreseenNames(stem)) && unguessableNames(parent, stem, unguessable, failure))
+        look(unguessable);
+    return failure.empty();
+}
+
+/// The directory of that name, made for the user alone, or taken when a copy of the user's made it a moment
+/// ago. Nothing when the name is held by something else or the directory cannot hold files, and nothing
+/// with the reason when no directory can be made at all.
+std::optional<OwnDirectory> makeDirectory(const OwnDirectory& parent, const std::string& name,
+                                          std::string& failure)
+{
+    const std::string path = parent.path + '/' + name;
+    const int made = [&] {
+        const OwnerOnlyCreation ownerOnly;
+        return mkdirat(parent.handle.descriptor(), name.c_str(), directoryKind.mode);
+    }();
+    if (made != 0 && errno != EEXIST) {
+        failure = described(path, "cannot be made", errno);
+        return std::nullopt;
+    }
+    Entry entry = openOwn(parent.handle, name, path, directoryKind);
+    if (entry.found == Found::Failed)
+        failure = std::move(entry.failure);
+    if (entry.found != Found::Own || !canMakeFilesIn(entry.file))
+        return std::nullopt;
+    return OwnDirectory{std::move(entry.file), path};
+}
+
+std::string randomName(const std::string& stem)
+{
+    std::array<unsigned char, randomLength> bytes{};
+    if (getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        std::ranges::generate(bytes, [] { return static_cast<unsigned char>(std::rand()); });
+    std::string name = stem + '-';
+    for (const unsigned char byte : bytes)
+        name += randomCharacters[byte % randomCharacters.size()];
+    return name;
+}
+
+/// The first of ten names that no one else holds, else one that cannot be guessed.
+std::optional<OwnDirectory> makePrivateDirectoryIn(const OwnDirectory& parent, const std::string& stem,
+                                                   std::string& failure)
+{
+    for (const std::string& name : foreseenNames(stem))
+        if (std::optional<OwnDirectory> made = makeDirectory(parent, name, failure); made || !failure.empty())
+            return made;
+    // Others hold all those names.
+    for (int attempt = 0; attempt < randomNamesToTry; ++attempt)
+        if (std::optional<OwnDirectory> made = makeDirectory(parent, randomName(stem), failure);
+            made || !failure.empty())
+            return made;
+    failure = parent.path + " has no name left for a private directory of the user's";
+    return std::nullopt;
+}
+
+/// One that a copy made before serves first, if files can still be made in it, so that every copy of the
+/// user meets in it, whichever names others have taken or given up since.
+std::optional<OwnDirectory> privateDirectoryIn(const OwnDirectory& parent, const std::string& stem,
+                                               std::string& failure)
+{
+    std::optional<OwnDirectory> chosen;
+    const auto choose = [&](OwnDirectory&& found) {
+        if (canMakeFilesIn(found.handle))
+            chosen = std::move(found);
+        return !chosen;
+    };
+    if (!visitOwnDirectories(parent, stem, choose, failure))
+        return std::nullopt;
+    return chosen ? std::move(chosen) : makePrivateDirectoryIn(parent, stem, failure);
+}
+
+/// The directory that the program was given, for its entries alone.
+std::optional<OwnDirectory> openGiven(const std::string& directory, std::string& failure)
+{
+    const std::string host = withoutLastSlash(hostPath(directory));
+    Entry given = openParent(host);
+    if (!given.file) {
+        failure = std::move(given.failure);
+        return std::nullopt;
+    }
+    return OwnDirectory{std::move(given.file), host};
+}
+
+/// The counter of a counting place, made there if `make` and need be, for the user alone.
+Entry openCounter(const OwnDirectory& place, bool make)
+{
+    const std::string path = place.path + '/' + counterName;
+    if (make) {
+        const OwnerOnlyCreation ownerOnly;
+        constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+        if (File made(openat(place.handle.descriptor(), counterName, flags, counterKind.mode)); made)
+            return {Found::Own, std::move(made), {}};
+        if (errno != EEXIST)
+            return {Found::Failed, {}, described(path, "cannot be made", errno)};
+    }
+    return openOwn(place.handle, counterName, path, counterKind);
+}
+
+struct Counter {
+    File file;
+    std::string path;
+};
 
 enum class Take { Taken, Held, Failed };
 
-/// Held when another copy has a lock on the counter; Failed when the lock cannot be had at all.
+/// Held when another copy has a lock on the counter; Failed, with the reason in errno, when the lock cannot
+/// be had at all.
 Take takeExclusively(const File& counter)
 {
     if (flock(counter.descriptor(), LOCK_EX | LOCK_NB) == 0)
@@ -236,14 +354,30 @@ Take takeExclusively(const File& counter)
 }
 
 /// Waits for a copy that is clearing the directory, but not for ever.
-bool lockShared(const File& counter, Instant end)
+Take lockShared(const File& counter, Instant end)
 {
     while (flock(counter.descriptor(), LOCK_SH | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK || now() >= end)
-            return false;
+        if (errno != EWOULDBLOCK)
+            return Take::Failed;
+        if (now() >= end)
+            return Take::Held;
         poll(nullptr, 0, lockPollMilliseconds);
     }
-    return true;
+    return Take::Taken;
+}
+
+CopyCount unknown(std::string failure)
+{
+    return {InstanceCount::Unknown, std::move(failure)};
+}
+
+std::string lockFailure(const std::string& path, Take take)
+{
+    if (take == Take::Failed)
+        return described(path, "cannot be locked", errno);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(lockPatience).count();
+    return path + " is still locked by another copy, which has been removing stale files for " +
+           std::to_string(seconds) + " seconds";
 }
 
 } // namespace
@@ -292,18 +426,29 @@ void removeOwnFiles(const std::string& directory, std::string_view wildcard)
     }
 }
 
-std::optional<std::string> privateTemporaryDirectory()
+DirectoryChoice privateTemporaryDirectory()
 {
-    std::string parent = directoryFromEnvironment("TMPDIR").value_or("");
-    if (!canHoldTemporaryFiles(parent))
-        parent = "/tmp";
-    return privateDirectoryIn(parent, temporaryStem());
+    std::string parentPath = directoryFromEnvironment("TMPDIR").value_or("");
+    if (!canHoldTemporaryFiles(parentPath))
+        parentPath = "/tmp";
+    Entry parent = openParent(parentPath);
+    if (!parent.file)
+        return {std::nullopt, std::move(parent.failure)};
+    std::string failure;
+    const std::optional<OwnDirectory> chosen =
+        privateDirectoryIn({std::move(parent.file), parentPath}, temporaryStem(), failure);
+    if (!chosen)
+        return {std::nullopt, std::move(failure)};
+    return {chosen->path, {}};
 }
 
 std::optional<std::string> copyCounter(const std::string& directory)
 {
-    const std::optional<std::string> place = countingPlace(directory);
-    return place ? std::optional(*place + '/' + counterName) : std::nullopt;
+    std::string failure;
+    const std::optional<OwnDirectory> given = openGiven(directory, failure);
+    const std::optional<OwnDirectory> place =
+        given ? privateDirectoryIn(*given, countingStem(), failure) : std::nullopt;
+    return place ? std::optional(place->path + '/' + counterName) : std::nullopt;
 }
 
 // Every copy holds a shared lock on its counter. Another copy may slip in while the exclusive lock turns into
@@ -312,32 +457,53 @@ std::optional<std::string> copyCounter(const std::string& directory)
 // A copy looks for the other counters only after it has made its own and tried its lock. So of two copies
 // that start together, the later to look finds the other's counter, and either cannot take it or waits on it
 // while the other clears the directory.
-InstanceCount countInstances(const std::string& directory, const std::function<void()>& whileAlone)
+CopyCount countInstances(const std::string& directory, const std::function<void()>& whileAlone)
 {
     static File own;
-    const std::optional<std::string> place = countingPlace(directory);
-    own = place ? openCounter(*place, true) : File();
-    if (!own)
-        return InstanceCount::Unknown;
+    std::string failure;
+    const std::optional<OwnDirectory> given = openGiven(directory, failure);
+    const std::optional<OwnDirectory> place =
+        given ? privateDirectoryIn(*given, countingStem(), failure) : std::nullopt;
+    if (!place)
+        return unknown(std::move(failure));
+    Entry counter = openCounter(*place, true);
+    if (counter.found != Found::Own)
+        return unknown(std::move(counter.failure));
+    own = std::move(counter.file);
+    const std::string ownPath = place->path + '/' + counterName;
     Take take = takeExclusively(own);
-    std::vector<File> others;
-    for (const std::string& other : otherCountingPlaces(directory, *place))
-        if (File counter = openCounter(other, false))
-            others.push_back(std::move(counter));
+    if (take == Take::Failed)
+        return unknown(lockFailure(ownPath, take));
+
+    std::vector<Counter> others;
+    const std::optional<FileIdentity> ownPlace = place->handle.identity();
+    const auto collect = [&](OwnDirectory&& other) {
+        if (other.handle.identity() == ownPlace)
+            return true;
+        Entry entry = openCounter(other, false);
+        if (entry.found == Found::Own)
+            others.push_back({std::move(entry.file), other.path + '/' + counterName});
+        else if (entry.found != Found::Missing)
+            failure = std::move(entry.failure);
+        return failure.empty();
+    };
+    if (!visitOwnDirectories(*given, countingStem(), collect, failure))
+        return unknown(std::move(failure));
 
     for (auto other = others.begin(); take == Take::Taken && other != others.end(); ++other)
-        take = takeExclusively(*other);
-    if (take == Take::Failed)
-        return InstanceCount::Unknown;
+        if (take = takeExclusively(other->file); take == Take::Failed)
+            return unknown(lockFailure(other->path, take));
     const bool alone = take == Take::Taken;
     if (alone)
         whileAlone();
-    for (const File& other : others)
-        flock(other.descriptor(), LOCK_UN);
+    for (const Counter& other : others)
+        flock(other.file.descriptor(), LOCK_UN);
     // Another counter is locked only as long as it takes a copy that is clearing the directory to finish.
     const Instant end = now() + lockPatience;
-    const auto waitFor = [end](const File& counter) { return lockShared(counter, end); };
-    if (!waitFor(own) || !std::ranges::all_of(others, waitFor))
-        return InstanceCount::Unknown;
-    return alone ? InstanceCount::Alone : InstanceCount::Several;
+    if (const Take shared = lockShared(own, end); shared != Take::Taken)
+        return unknown(lockFailure(ownPath, shared));
+    for (const Counter& other : others)
+        if (const Take shared = lockShared(other.file, end); shared != Take::Taken)
+            return unknown(lockFailure(other.path, shared));
+    return {alone ? InstanceCount::Alone : InstanceCount::Several, {}};
 }

@@ -29,26 +29,38 @@ bool canHoldTemporaryFiles(const std::string& directory);
 /// a directory and another user's file stay, whatever their names.
 void removeOwnFiles(const std::string& directory, std::string_view wildcard);
 
-/// A directory under the system's temporary directory, made if need be, that is the user's own, closed to
-/// everyone else and not a symbolic link. One that the user has already serves first, so that all copies of
-/// the user choose the same. Otherwise it gets the first of ten names that can be foreseen, and when other
-/// users hold them all, one that cannot be guessed. Nothing when there can be none.
-std::optional<std::string> privateTemporaryDirectory();
+/// What the search for a directory of the program's own came to: its path, or why there is none, in words
+/// for the user that name the path that failed.
+struct DirectoryChoice {
+    std::optional<std::string> path;
+    std::string failure;
+};
 
-/// The file whose locks count the copies of the program that use the directory. It lies in the directory
-/// when no one else can make or remove names there, else in a private directory of the user's inside it,
-/// chosen as privateTemporaryDirectory() chooses; so every copy of the user that uses the directory finds
-/// it, whatever its environment. Nothing when there can be none.
+/// A directory under the system's temporary directory ($TMPDIR, else /tmp), made if need be, that is the
+/// user's own and not a symbolic link, in which the user can make files. What the program makes there is
+/// the user's alone; a file system that keeps no modes may show other bits all the same. One that the user
+/// has already serves first, so that all copies of the user choose the same. Otherwise it gets the first of
+/// ten names that can be foreseen, and when other users hold them all, one that cannot be guessed.
+DirectoryChoice privateTemporaryDirectory();
+
+/// The file whose locks count the copies of the program that use the directory: one in a private directory
+/// of the user's inside it, chosen as privateTemporaryDirectory() chooses, so that every copy of the user
+/// that uses the directory finds it, whatever its environment and the directory's mode. Nothing when there
+/// can be none.
 std::optional<std::string> copyCounter(const std::string& directory);
 
 enum class InstanceCount { Unknown = 0, Alone = 1, Several = 2 };
 
+struct CopyCount {
+    InstanceCount count = InstanceCount::Unknown;
+    std::string failure; ///< When the count is unknown: the directory or file that failed, and why.
+};
+
 /// Counts this process among the copies of the program that use the directory, until it ends. Call it before
 /// making any file there. If there is no other copy, `whileAlone` runs, and copies that start meanwhile wait
 /// for it: it can remove stale files without ever meeting a live one. Only copies of the same user take part.
-/// Copies that start together may choose different private directories, and copies on either side of a
-/// change of the directory's mode different kinds of place; each looks at the counters in all of them, so
-/// they still count each other. Unknown means that the count cannot be had: the counter cannot be made or
-/// opened, is not a file of the user's own, cannot be locked at all, or is held by a copy that does not let
-/// go.
-InstanceCount countInstances(const std::string& directory, const std::function<void()>& whileAlone);
+/// Copies that start together may choose different private directories; each looks at the counters in all of
+/// them, so they still count each other. The count is unknown when a counter cannot be made, opened or
+/// locked for any reason but its absence, is not a file of the user's own, or is held by a copy that does not
+/// let go.
+CopyCount countInstances(const std::string& directory, const std::function<void()>& whileAlone);

@@ -17,13 +17,13 @@ constexpr unsigned graceSeconds = 30;
 
 volatile std::sig_atomic_t endSignal = 0;
 bool ending = false;
-std::array<char, 256> lastLine{};
+std::array<char, 8192> lastText{};
 
 // Unlike an exit handler, this runs after all of them whenever it was registered.
 [[gnu::destructor]] void writeLastLine()
 {
-    if (lastLine[0] != '\0')
-        std::fprintf(stderr, "%s\n", lastLine.data());
+    if (lastText[0] != '\0')
+        std::fprintf(stderr, "%s\n", lastText.data());
 }
 
 } // namespace
@@ -63,9 +63,9 @@ void honourEndRequest()
     }
 }
 
-void repeatAtExit(std::string_view line)
+void repeatAtExit(std::string_view text)
 {
-    lastLine[line.copy(lastLine.data(), lastLine.size() - 1)] = '\0';
+    lastText[text.copy(lastText.data(), lastText.size() - 1)] = '\0';
 }
 
 void blankArgument(char* text)

@@ -16,9 +16,10 @@ bool endIsRequested();
 /// runSwapped() call this.
 void honourEndRequest();
 
-/// Has a line written to the real standard error as the last act of the process, when the terminal is
-/// restored. The line end is added. A later line replaces an earlier one. Allocates nothing.
-void repeatAtExit(std::string_view line);
+/// Has text written to the real standard error as the last act of the process, when the terminal is
+/// restored: one line, or several that the reason for the end precedes. The last line end is added. A later
+/// text replaces an earlier one. Allocates nothing.
+void repeatAtExit(std::string_view text);
 
 /// Overwrites the text, which lies in one of main()'s arguments, so that the process list does not show it.
 void blankArgument(char* text);

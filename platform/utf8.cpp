@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr size_t longestForm = 4;
+constexpr size_t longestForm = longestUtf8;
 constexpr int payloadBits = 6;
 constexpr uint8_t payloadMask = 0x3F;
 constexpr uint8_t continuationMark = 0x80;
@@ -40,11 +40,20 @@ Utf8Character decodeUtf8(std::string_view text)
 
 void appendUtf8(std::string& text, char32_t codePoint)
 {
+    std::array<char, longestUtf8> bytes;
+    text.append(bytes.data(), encodeUtf8(codePoint, bytes));
+}
+
+size_t encodeUtf8(char32_t codePoint, std::span<char, longestUtf8> bytes)
+{
     size_t following = 0;
     while (following + 1 < longestForm && codePoint >= formLimits[following])
         ++following;
     const int leadMark = following == 0 ? 0 : ~(UINT8_MAX >> (following + 1));
-    text += static_cast<char>(leadMark | codePoint >> following * payloadBits);
+    size_t length = 0;
+    bytes[length++] = static_cast<char>(leadMark | codePoint >> following * payloadBits);
     while (following-- > 0)
-        text += static_cast<char>(continuationMark | (codePoint >> following * payloadBits & payloadMask));
+        bytes[length++] =
+            static_cast<char>(continuationMark | (codePoint >> following * payloadBits & payloadMask));
+    return length;
 }

@@ -1,6 +1,7 @@
 /// Single characters of UTF-8, whatever the locale is.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,4 +14,8 @@ struct Utf8Character {
 /// The first character of a text that is not empty.
 Utf8Character decodeUtf8(std::string_view text);
 
+constexpr size_t longestUtf8 = 4;
+
 void appendUtf8(std::string& text, char32_t codePoint);
+/// The same without allocating: gives the number of bytes written.
+size_t encodeUtf8(char32_t codePoint, std::span<char, longestUtf8> bytes);

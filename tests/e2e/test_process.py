@@ -91,7 +91,10 @@ def test_a_fatal_stop_shows_its_line_then_cleans_up_and_repeats_it(start):
     line = "quorvel:  breakout( ) called from:  URLoader( )."
     browser = start("page.html", "missing.html", config={"errorhtml": "gone.html"}, wait=False)
     assert browser.wait_for_exit() == 83
-    assert browser.stderr == line + "  Program terminating . . .\n"
+    # What told why comes first: the error page is missing too.
+    *why, last = browser.stderr.splitlines()
+    assert last == line + "  Program terminating . . ."
+    assert why and "gone.html" in why[-1]
     assert_left_in_order(browser)
 
     start("missing.html", env={"QUORVEL_PAUSE_PERCENT": None}, wait=False).wait_for(line)

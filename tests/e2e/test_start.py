@@ -106,15 +106,32 @@ def test_a_read_only_tmp_leaves_a_tempdir_that_can_be_written_to(start, tmp_path
     assert "Another copy" in start(**options).text
 
 
-def test_the_start_is_refused_when_other_copies_cannot_be_counted(start, tmp_path, page):
+def test_a_read_only_tmp_that_holds_the_private_directory_refuses_the_start_and_says_why(start, tmp_path, page):
+    # /tmp is a file system of its own that became read-only after a start had made the private directory.
+    frozen_tmp = "mount -t tmpfs none /tmp && mkdir -m 700 /tmp/quorvel-0 && mount -o remount,ro /tmp && exec \"$@\""
+    prefix = ["unshare", "--mount", "sh", "-c", frozen_tmp, "sh"]
+    browser = start(page, env={"TMPDIR": None}, prefix=prefix, wait=False)
+    assert browser.wait_for_exit() == 12
+    why = "There is no private temporary directory: /tmp/quorvel-0-1 cannot be made: Read-only file system."
+    assert why in browser.stderr.replace("\n", "")
+    assert browser.stderr.endswith("TQuorvel::TQuorvel( ).  Program terminating . . .\n")
+
+
+def test_the_start_is_refused_when_other_copies_cannot_be_counted_and_says_why(start, tmp_path, page):
     assert start(page).exit() == 0
     # The file by which they are counted has been replaced by a link.
-    (counter,) = (tmp_path / "temp").glob("*/quorvel-copies")
+    (counter,) = (tmp_path / "temp").rglob("quorvel-copies")
     counter.unlink()
     counter.symlink_to(page)
     browser = start(wait=False)
     assert browser.wait_for_exit() == 12
-    assert "TQuorvel::TQuorvel( )" in browser.stderr
+    # Above the last line, on the shell.
+    *why, last = browser.stderr.splitlines()
+    assert last == "quorvel:  breakout( ) called from:  TQuorvel::TQuorvel( ).  Program terminating . . ."
+    said = "".join(why)
+    assert said.startswith("Cannot start: there is no temporary directory that can be written to and locked.")
+    assert f"cannot be counted: {counter} is a symbolic link." in said
+    assert "Set tempdir (or /T) to a directory of your own" in said and "$TMPDIR or /tmp" in said
 
 
 def test_an_unusable_tempdir_gives_way_to_a_private_one(start, page):

@@ -2,19 +2,134 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scratch_directory.h"
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+constexpr Milliseconds patience{10000};
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat status = {};
+    lstat(path.c_str(), &status);
+    return status.st_mode & ALLPERMS;
+}
+
+/// The count in words, which a child process can hand back.
+std::string countIn(
+    const std::string& directory, const std::function<void()>& whileAlone = [] {})
+{
+    const CopyCount copies = countInstances(directory, whileAlone);
+    switch (copies.count) {
+    case InstanceCount::Alone:
+        return "alone";
+    case InstanceCount::Several:
+        return "several";
+    default:
+        return "unknown: " + copies.failure;
+    }
+}
+
+/// The name of the user's first counting directory.
+std::string countingStem()
+{
+    return "quorvel-copies-" + std::to_string(geteuid());
+}
+
+/// Starts a command with no input and no output, or with its output into a descriptor.
+pid_t spawn(std::vector<std::string> command, int output = -1)
+{
+    std::vector<char*> arguments;
+    for (std::string& argument : command)
+        arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (output >= 0)
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    if (posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+/// Runs a command to its end, and gives its exit status, or -1. Its output goes to `output` when given.
+int run(std::vector<std::string> command, std::string* output = nullptr)
+{
+    int ends[2] = {-1, -1};
+    if (output && pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t child = spawn(std::move(command), ends[1]);
+    if (output) {
+        close(ends[1]);
+        char piece[256];
+        for (ssize_t count; (count = read(ends[0], piece, sizeof piece)) > 0;)
+            output->append(piece, count);
+        close(ends[0]);
+    }
+    int status = -1;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// Waits until the condition holds, but not for ever; whether it does.
+bool eventually(const std::function<bool()>& condition)
+{
+    const Instant end = now() + patience;
+    while (!condition() && now() < end)
+        poll(nullptr, 0, 1);
+    return condition();
+}
+
+/// Whether someone holds a lock on the file that keeps this one from taking the other kind.
+bool isLocked(const std::string& path, int lock)
+{
+    const File probe(open(path.c_str(), O_RDONLY));
+    return flock(probe.descriptor(), (lock == LOCK_EX ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0;
+}
+
+/// A counter of a copy that runs: the counting directory is made if need be.
+File runningCopyIn(const std::string& place)
+{
+    mkdir(place.c_str(), S_IRWXU);
+    File counter(open((place + "/quorvel-copies").c_str(), O_RDWR | O_CREAT, S_IRUSR | S_IWUSR));
+    flock(counter.descriptor(), LOCK_SH);
+    return counter;
+}
 
 TEST(Directories, AListingDescribesLinksByTheirTargets)
 {
@@ -45,47 +160,49 @@ TEST(Directories, TheConfigurationDirectoryFollowsTheXdgConventions)
     EXPECT_EQ(userConfigDirectory(), std::nullopt);
 }
 
-TEST(Directories, ThePrivateDirectoryIsNeverOneThatOthersCanReach)
+TEST(Directories, ThePrivateDirectoryIsTheUsersOwnAndNeverALink)
 {
     const ScratchDirectory scratch;
     setenv("TMPDIR", scratch.path().c_str(), true);
-    const std::string first = privateTemporaryDirectory().value();
-    EXPECT_THAT(first, testing::StartsWith(scratch.path("")));
-    EXPECT_EQ(privateTemporaryDirectory(), first);
+    const std::string first = privateTemporaryDirectory().path.value();
+    EXPECT_THAT(first, StartsWith(scratch.path("")));
+    EXPECT_EQ(privateTemporaryDirectory().path, first);
 
+    // Only the user can have opened it to others. It is closed again, and serves.
     chmod(first.c_str(), ACCESSPERMS);
-    const std::string second = privateTemporaryDirectory().value();
-    EXPECT_NE(second, first);
+    EXPECT_EQ(privateTemporaryDirectory().path, first);
+    EXPECT_EQ(modeOf(first), S_IRWXU);
 
-    ASSERT_TRUE(renameFile(second, scratch.path("elsewhere")));
-    ASSERT_EQ(symlink("elsewhere", second.c_str()), 0);
-    EXPECT_THAT(privateTemporaryDirectory().value(), testing::Not(testing::AnyOf(first, second)));
+    ASSERT_TRUE(renameFile(first, scratch.path("elsewhere")));
+    ASSERT_EQ(symlink("elsewhere", first.c_str()), 0);
+    EXPECT_THAT(privateTemporaryDirectory().path.value(),
+                testing::Not(testing::AnyOf(first, scratch.path("elsewhere"))));
 }
 
-TEST(Directories, EveryCopyOfTheUserFindsTheCounterInTheDirectoryWhateverItsTmpdir)
+TEST(Directories, EveryCopyOfTheUserFindsTheCounterWhateverItsTmpdirAndTheDirectorysMode)
 {
     const ScratchDirectory scratch;
-    mkdir(scratch.path("mine").c_str(), S_IRWXU | S_IRGRP | S_IXGRP);
-    mkdir(scratch.path("shared").c_str(), 0);
-    chmod(scratch.path("shared").c_str(), S_ISVTX | ACCESSPERMS);
+    const std::string used = scratch.path("used");
+    mkdir(used.c_str(), S_IRWXU);
     mkdir(scratch.path("elsewhere").c_str(), S_IRWXU);
-    const std::string own = "/quorvel-copies-" + std::to_string(geteuid());
-    const struct {
-        const char* directory;
-        std::string counter;
-    } cases[] = {
-        {"mine", "mine/quorvel-copies"},
-        {"shared", "shared" + own + "/quorvel-copies"},
-    };
-    for (const auto& [directory, counter] : cases)
+    const std::string counter = used + '/' + countingStem() + "/quorvel-copies";
+    constexpr mode_t closed = S_IRWXU | S_IRGRP | S_IXGRP, shared = S_ISVTX | ACCESSPERMS;
+    for (const mode_t mode : {closed, shared, closed})
         for (const std::string& tmpdir :
              {scratch.path(), scratch.path("elsewhere"), std::string("/nowhere")}) {
+            chmod(used.c_str(), mode);
             setenv("TMPDIR", tmpdir.c_str(), true);
-            EXPECT_EQ(copyCounter(scratch.path(directory)), scratch.path(counter))
-                << directory << ' ' << tmpdir;
+            EXPECT_EQ(copyCounter(used), counter) << mode << ' ' << tmpdir;
         }
-    EXPECT_THAT(scratch.names(), testing::ElementsAre("elsewhere", "mine", "shared"));
+    EXPECT_THAT(scratch.names(), testing::ElementsAre("elsewhere", "used"));
     EXPECT_THAT(scratch.names("elsewhere"), testing::IsEmpty());
+
+    // A copy that started before the mode changed is still counted.
+    const File running = runningCopyIn(used + '/' + countingStem());
+    chmod(used.c_str(), shared);
+    int clearings = 0;
+    EXPECT_EQ(countIn(used, [&] { ++clearings; }), "several");
+    EXPECT_EQ(clearings, 0);
 }
 
 TEST(Directories, OnlyACopyThatIsAloneClearsTheDirectoryAndNoneJoinsMeanwhile)
@@ -105,87 +222,272 @@ TEST(Directories, OnlyACopyThatIsAloneClearsTheDirectoryAndNoneJoinsMeanwhile)
         EXPECT_FALSE(otherGets(LOCK_SH));
     };
 
-    EXPECT_EQ(countInstances(scratch.path("used"), clear), InstanceCount::Alone);
+    EXPECT_EQ(countIn(scratch.path("used"), clear), "alone");
     struct stat status;
     ASSERT_EQ(lstat(counter.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode, S_IFREG | S_IRUSR | S_IWUSR);
     EXPECT_FALSE(otherGets(LOCK_EX));
     EXPECT_TRUE(otherGets(LOCK_SH));
-    EXPECT_EQ(countInstances(scratch.path("used/"), clear), InstanceCount::Several);
-    EXPECT_EQ(countInstances(scratch.path("missing"), clear), InstanceCount::Unknown);
+    EXPECT_EQ(countIn(scratch.path("used/"), clear), "several");
     EXPECT_EQ(clearings, 1);
-
-    // A counter that is not a file of the user's own cannot count.
-    other.reset();
-    ASSERT_TRUE(removeFile(counter));
-    ASSERT_EQ(symlink(scratch.write("elsewhere", "").c_str(), counter.c_str()), 0);
-    EXPECT_EQ(countInstances(scratch.path("used"), clear), InstanceCount::Unknown);
+    EXPECT_EQ(countIn(scratch.path("missing")),
+              "unknown: " + scratch.path("missing") + " cannot be opened: No such file or directory");
 }
 
-TEST(Directories, ACopyStillCountsTheOthersAfterTheDirectoryChangedItsMode)
+TEST(Directories, ACounterThatIsNotAFileOfTheUsersOwnMakesTheCountUnknownAndSaysWhy)
 {
-    const ScratchDirectory scratch;
-    const std::string used = scratch.path("used");
-    mkdir(used.c_str(), S_IRWXU);
-    constexpr mode_t closed = S_IRWXU, shared = S_ISVTX | ACCESSPERMS;
-    for (const auto& [before, after] : {std::pair{closed, shared}, std::pair{shared, closed}}) {
-        chmod(used.c_str(), before);
-        const std::string counter = copyCounter(used).value();
-        const File running(open(counter.c_str(), O_RDONLY | O_CREAT, S_IRUSR | S_IWUSR));
-        ASSERT_EQ(flock(running.descriptor(), LOCK_SH), 0);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* said;
+    } cases[] = {
+        {"link", [](const std::string& path) { symlink("/dev/null", path.c_str()); }, "is a symbolic link"},
+        {"pipe", [](const std::string& path) { mkfifo(path.c_str(), S_IRUSR | S_IWUSR); },
+         "is not a regular file"},
+        {"directory", [](const std::string& path) { mkdir(path.c_str(), S_IRWXU); }, "is not a regular file"},
+    };
+    for (const auto& [name, make, said] : cases)
+        for (const std::string& place : {countingStem(), countingStem() + "-1"}) {
+            const ScratchDirectory scratch;
+            mkdir(scratch.path(countingStem()).c_str(), S_IRWXU);
+            mkdir(scratch.path(place).c_str(), S_IRWXU);
+            const std::string counter = scratch.path(place) + "/quorvel-copies";
+            make(counter);
+            EXPECT_EQ(countIn(scratch.path()), "unknown: " + counter + ' ' + said) << name << ' ' << place;
+        }
+}
 
-        chmod(used.c_str(), after);
-        EXPECT_NE(copyCounter(used), counter);
-        int clearings = 0;
-        EXPECT_EQ(countInstances(used, [&] { ++clearings; }), InstanceCount::Several) << before;
-        EXPECT_EQ(clearings, 0) << before;
+TEST(Directories, ACopyWaitsForAnotherThatIsClearingTheDirectoryButNotForEver)
+{
+    for (const bool letsGo : {true, false}) {
+        const ScratchDirectory scratch;
+        // This copy counts in the first directory, the other one in the second.
+        const std::string own = scratch.path(countingStem()) + "/quorvel-copies";
+        mkdir(scratch.path(countingStem()).c_str(), S_IRWXU);
+        const File clearing = runningCopyIn(scratch.path(countingStem() + "-1"));
+        ASSERT_EQ(flock(clearing.descriptor(), LOCK_EX), 0);
+
+        // Only a copy that waits holds a shared lock on its own counter.
+        std::atomic<bool> released = false;
+        std::thread other([&] {
+            const auto waits = [&] { return isLocked(own, LOCK_SH) && !isLocked(own, LOCK_EX); };
+            if (letsGo && eventually(waits)) {
+                released = true;
+                flock(clearing.descriptor(), LOCK_SH);
+            }
+        });
+        const std::string counted = countIn(scratch.path());
+        other.join();
+        if (letsGo) {
+            EXPECT_EQ(counted, "several");
+            EXPECT_TRUE(released);
+        } else {
+            EXPECT_THAT(counted, StartsWith("unknown: " + scratch.path(countingStem() + "-1/quorvel-copies") +
+                                            " is still locked by another copy"));
+        }
     }
 }
 
-TEST(Directories, AnOddUmaskLeavesNothingThatRefusesALaterStart)
+TEST(Directories, ACopyNeverCountsAloneBesideOneWhoseCounterItCannotOpen)
 {
     const ScratchDirectory scratch;
-    setenv("TMPDIR", scratch.path().c_str(), true);
+    mkdir(scratch.path(countingStem()).c_str(), S_IRWXU);
+    const File running = runningCopyIn(scratch.path(countingStem() + "-1"));
+
+    // However few descriptors are left, from none to plenty.
+    constexpr int plenty = 32;
+    std::vector<std::string> counts;
+    for (int spare = 0; spare <= plenty; ++spare)
+        counts.push_back(inChildProcess([&] {
+            const int firstFree = dup(STDIN_FILENO);
+            close(firstFree);
+            const rlimit limit{rlim_t(firstFree + spare), rlim_t(firstFree + spare)};
+            setrlimit(RLIMIT_NOFILE, &limit);
+            return countIn(scratch.path());
+        }));
+    EXPECT_THAT(counts, testing::Each(testing::Not(StartsWith("alone"))));
+    EXPECT_THAT(counts, testing::Contains(HasSubstr("Too many open files")));
+    EXPECT_EQ(counts.back(), "several");
+}
+
+TEST(Directories, ALockThatFailsRatherThanOneThatIsHeldMakesTheCountUnknown)
+{
+    const ScratchDirectory scratch;
+    const std::string counted = inChildProcess([&] {
+        // As on a file system that cannot lock.
+        sock_filter refuseLocks[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const sock_fprog program{static_cast<unsigned short>(std::size(refuseLocks)), refuseLocks};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            return std::string("no filter");
+        return countIn(scratch.path());
+    });
+    EXPECT_EQ(counted, "unknown: " + scratch.path(countingStem()) +
+                           "/quorvel-copies cannot be locked: " + std::strerror(ENOLCK));
+}
+
+TEST(Directories, AFileSystemThatBecameReadOnlyStillCountsButHoldsNoTemporaryFiles)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a mount namespace of the test's own takes root";
+    const ScratchDirectory scratch;
+    const std::string frozen = scratch.path(countingStem());
+    const File running = runningCopyIn(frozen);
+    const std::string stem = "quorvel-" + std::to_string(geteuid());
+    mkdir(scratch.path("tmp").c_str(), S_IRWXU);
+    mkdir(scratch.path("tmp/" + stem).c_str(), S_IRWXU);
+
+    const std::string seen = inChildProcess([&] {
+        const auto freeze = [](const std::string& path, const std::string& at) {
+            return mount(path.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                   mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        };
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            !freeze(frozen, frozen))
+            return std::string("no mount namespace");
+        const std::string counted = countIn(scratch.path());
+        // The scratch directory is out of reach from here on.
+        if (!freeze(scratch.path("tmp"), "/tmp"))
+            return std::string("no read-only /tmp");
+        unsetenv("TMPDIR");
+        const DirectoryChoice temporary = privateTemporaryDirectory();
+        return counted + " | " + temporary.path.value_or("none") + " | " + temporary.failure;
+    });
+    EXPECT_THAT(seen, StartsWith("several | none | /tmp/" + stem));
+    EXPECT_THAT(seen, HasSubstr(std::strerror(EROFS)));
+}
+
+/// An exFAT file system on a loop device, mounted through FUSE with the options. It keeps no modes: every
+/// entry shows those that the options give, whoever made it and whatever was asked.
+class ExfatMount {
+public:
+    ExfatMount(const ScratchDirectory& scratch, const std::string& options) : point(scratch.path("exfat"))
+    {
+        constexpr off_t imageSize = 8 << 20;
+        if (geteuid() != 0) {
+            whyNot = "a loop device takes root";
+            return;
+        }
+        for (const char* needed : {"/dev/fuse", "/dev/loop-control"})
+            if (access(needed, F_OK) != 0) {
+                whyNot = std::string(needed) + " is missing";
+                return;
+            }
+        const std::string image = scratch.path("exfat.img");
+        const File file(open(image.c_str(), O_WRONLY | O_CREAT, S_IRUSR | S_IWUSR));
+        if (ftruncate(file.descriptor(), imageSize) != 0 || run({"mkfs.exfat", image}) != 0) {
+            whyNot = "mkfs.exfat of exfatprogs cannot make an image";
+            return;
+        }
+        if (run({"losetup", "--find", "--show", image}, &device) != 0 || device.empty()) {
+            whyNot = "no loop device can be had";
+            device.clear();
+            return;
+        }
+        device.erase(device.find_last_not_of('\n') + 1);
+        mkdir(point.c_str(), S_IRWXU);
+        // In the foreground, so that the test knows the process that serves the mount.
+        daemon = spawn({"mount.exfat-fuse", "-d", "-o", options, device, point});
+        if (daemon < 0 || !eventually([&] { return isMounted(); }))
+            whyNot = "mount.exfat-fuse of exfat-fuse cannot mount the image";
+    }
+
+    ~ExfatMount()
+    {
+        if (daemon > 0) {
+            kill(daemon, SIGCONT);
+            if (run({"umount", point}) != 0)
+                kill(daemon, SIGKILL);
+            waitpid(daemon, nullptr, 0);
+        }
+        if (!device.empty())
+            run({"losetup", "--detach", device});
+    }
+
+    ExfatMount(const ExfatMount&) = delete;
+    ExfatMount& operator=(const ExfatMount&) = delete;
+
+    std::optional<std::string> whyNot;
+    const std::string point;
+    pid_t daemon = -1;
+
+private:
+    bool isMounted() const
+    {
+        std::ifstream table("/proc/self/mountinfo");
+        for (std::string line; std::getline(table, line);)
+            if (line.find(' ' + point + ' ') != line.npos)
+                return true;
+        return false;
+    }
+
+    std::string device;
+};
+
+class FileSystemWithoutModes : public testing::TestWithParam<const char*> {};
+
+TEST_P(FileSystemWithoutModes, ServesAsItIsAndGetsOneDirectoryOfEachKind)
+{
+    const ScratchDirectory scratch;
+    const ExfatMount exfat(scratch, GetParam());
+    if (exfat.whyNot)
+        GTEST_SKIP() << *exfat.whyNot;
+    setenv("TMPDIR", exfat.point.c_str(), true);
+    const std::string temporary = exfat.point + "/quorvel-" + std::to_string(geteuid());
+
+    EXPECT_EQ(countIn(exfat.point), "alone");
+    EXPECT_EQ(privateTemporaryDirectory().path, temporary);
+    EXPECT_EQ(countIn(exfat.point), "alone");
+    EXPECT_EQ(privateTemporaryDirectory().path, temporary);
+    EXPECT_THAT(scratch.names("exfat"),
+                testing::UnorderedElementsAre(countingStem(), temporary.substr(exfat.point.size() + 1)));
+    EXPECT_NE(modeOf(temporary), S_IRWXU) << "the file system kept a mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(Mounts, FileSystemWithoutModes, testing::Values("umask=022", "umask=0"));
+
+TEST(Directories, AStartNeverLooksThroughALinkThatOthersPlanted)
+{
+    const ScratchDirectory scratch;
+    const ExfatMount exfat(scratch, "umask=0");
+    if (exfat.whyNot)
+        GTEST_SKIP() << *exfat.whyNot;
+    chmod(scratch.path().c_str(), S_IRWXU | S_IXOTH);
     const std::string shared = scratch.path("shared");
     mkdir(shared.c_str(), 0);
     chmod(shared.c_str(), S_ISVTX | ACCESSPERMS);
-    const auto modeOf = [](const std::string& path) {
-        struct stat status = {};
-        lstat(path.c_str(), &status);
-        return status.st_mode & ALLPERMS;
-    };
+    // Looking through these asks the process that serves the mount, which is stopped: it would never end.
+    for (const std::string& name : {std::string("planted"), countingStem() + "-Abc123"})
+        ASSERT_EQ(symlink((exfat.point + "/never-seen-" + name).c_str(), (shared + '/' + name).c_str()), 0);
+    ASSERT_EQ(kill(exfat.daemon, SIGSTOP), 0);
 
-    const mode_t usual = umask(S_IWUSR | S_IXUSR | S_IRWXG | S_IRWXO);
-    const std::string temporary = privateTemporaryDirectory().value();
-    EXPECT_EQ(countInstances(shared, [] {}), InstanceCount::Alone);
-    umask(usual);
-    const std::string counter = copyCounter(shared).value();
-    const std::string holder = counter.substr(0, counter.rfind('/'));
-    EXPECT_EQ(modeOf(temporary), S_IRWXU);
-    EXPECT_EQ(modeOf(holder), S_IRWXU);
-    EXPECT_EQ(modeOf(counter), S_IRUSR | S_IWUSR);
-
-    // As such a umask left them before.
-    chmod(counter.c_str(), S_IRUSR);
-    chmod(holder.c_str(), S_IRUSR | S_IXUSR);
-    chmod(temporary.c_str(), S_IRUSR | S_IXUSR);
-    EXPECT_EQ(countInstances(shared, [] {}), InstanceCount::Alone);
-    EXPECT_EQ(copyCounter(shared), counter);
-    EXPECT_EQ(privateTemporaryDirectory(), temporary);
-    EXPECT_EQ(modeOf(holder), S_IRWXU);
-    EXPECT_EQ(modeOf(temporary), S_IRWXU);
-    EXPECT_THAT(scratch.names("shared"), testing::ElementsAre(holder.substr(shared.size() + 1)));
+    std::string counted;
+    std::atomic<bool> done = false;
+    std::thread counting([&] {
+        counted = inChildProcess([&] { return countIn(shared); });
+        done = true;
+    });
+    const bool ended = eventually([&] { return done.load(); });
+    kill(exfat.daemon, SIGCONT);
+    counting.join();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(counted, "alone");
 }
 
 /// Runs a command as a user who is neither this one nor in its groups, which takes root.
 class OtherUser : public testing::Test {
 protected:
-    static constexpr uid_t id = 65534;
+    static constexpr uid_t id = otherUser;
 
     void SetUp() override
     {
-        if (geteuid() != 0)
-            GTEST_SKIP() << "acting as a second user takes root, so that setpriv can change the uid";
+        if (const std::optional<std::string> why = whyNoOtherUser())
+            GTEST_SKIP() << *why;
         // Others may pass through the scratch directory, and share one directory in it, as they would
         // /var/tmp.
         chmod(scratch.path().c_str(), S_IRWXU | S_IXOTH);
@@ -241,31 +543,39 @@ private:
     int input = -1;
 };
 
-constexpr Milliseconds patience{10000};
-
-/// Whether someone holds a lock on the file that keeps this one from taking the other kind.
-bool isLocked(const std::string& path, int lock)
-{
-    const File probe(open(path.c_str(), O_RDONLY));
-    return flock(probe.descriptor(), (lock == LOCK_EX ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0;
-}
-
 TEST_F(OtherUser, CannotRefuseTheStartNorStopTheCleanUp)
 {
-    // A counter of theirs where one of the user's own would be, were the directory closed.
-    const std::string counter = shared + "/quorvel-copies";
-    for (const auto& [lock, option] : {std::pair{LOCK_EX, "--exclusive"}, std::pair{LOCK_SH, "--shared"}}) {
-        start({"flock", option, "--no-fork", counter, "cat"});
-        const Instant end = now() + patience;
-        while (!isLocked(counter, lock) && now() < end)
-            poll(nullptr, 0, 1);
-        ASSERT_TRUE(isLocked(counter, lock)) << option;
+    // Counters of theirs where the user's own would be: in a directory of the user's name, and where the
+    // counter of a closed directory lay before.
+    ASSERT_EQ(run({"mkdir", shared + '/' + countingStem()}), 0);
+    for (const std::string& counter :
+         {shared + "/quorvel-copies", shared + '/' + countingStem() + "/quorvel-copies"})
+        for (const auto& [lock, option] :
+             {std::pair{LOCK_EX, "--exclusive"}, std::pair{LOCK_SH, "--shared"}}) {
+            start({"flock", option, "--no-fork", counter, "cat"});
+            ASSERT_TRUE(eventually([&] { return isLocked(counter, lock); })) << counter << ' ' << option;
 
-        int clearings = 0;
-        EXPECT_EQ(countInstances(shared, [&] { ++clearings; }), InstanceCount::Alone) << option;
-        EXPECT_EQ(clearings, 1) << option;
-        finish();
-    }
+            int clearings = 0;
+            EXPECT_EQ(countIn(shared, [&] { ++clearings; }), "alone") << counter << ' ' << option;
+            EXPECT_EQ(clearings, 1) << counter << ' ' << option;
+            finish();
+        }
+}
+
+TEST_F(OtherUser, ALeftoverWhereTheCounterWentIsPassedOverAndOneWhereItGoesIsSetRight)
+{
+    // The directory was shared, and is now closed. The counter lay in it when it was closed before.
+    ASSERT_EQ(run({"touch", shared + "/quorvel-copies"}), 0);
+    chmod(shared.c_str(), S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH);
+    const std::string place = shared + '/' + countingStem();
+    mkdir(place.c_str(), S_IRWXU | S_IRGRP | S_IXGRP);
+    const std::string counter = place + "/quorvel-copies";
+    File(open(counter.c_str(), O_CREAT | O_WRONLY, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH));
+
+    EXPECT_EQ(countIn(shared), "alone");
+    EXPECT_EQ(modeOf(place), S_IRWXU);
+    EXPECT_EQ(modeOf(counter), S_IRUSR | S_IWUSR);
+    EXPECT_THAT(scratch.names("shared"), testing::ElementsAre("quorvel-copies", countingStem()));
 }
 
 TEST_F(OtherUser, KeepsTheirFilesThroughACleanUp)
@@ -279,20 +589,20 @@ TEST_F(OtherUser, KeepsTheirFilesThroughACleanUp)
 TEST_F(OtherUser, CannotMoveACopyToAnotherPlaceByGivingUpAName)
 {
     setenv("TMPDIR", shared.c_str(), true);
-    const std::string user = std::to_string(geteuid());
-    const std::string temporary = shared + "/quorvel-" + user, counting = shared + "/quorvel-copies-" + user;
+    const std::string temporary = shared + "/quorvel-" + std::to_string(geteuid());
+    const std::string counting = shared + '/' + countingStem();
     ASSERT_EQ(run({"mkdir", temporary, counting}), 0);
-    EXPECT_EQ(privateTemporaryDirectory(), temporary + "-1");
+    EXPECT_EQ(privateTemporaryDirectory().path, temporary + "-1");
     EXPECT_EQ(copyCounter(shared), counting + "-1/quorvel-copies");
 
     ASSERT_EQ(run({"rmdir", temporary, counting}), 0);
-    EXPECT_EQ(privateTemporaryDirectory(), temporary + "-1");
+    EXPECT_EQ(privateTemporaryDirectory().path, temporary + "-1");
     EXPECT_EQ(copyCounter(shared), counting + "-1/quorvel-copies");
 }
 
 TEST_F(OtherUser, CannotSplitCopiesThatStartTogether)
 {
-    const std::string stem = shared + "/quorvel-copies-" + std::to_string(geteuid());
+    const std::string stem = shared + '/' + countingStem();
     std::vector<std::string> taken = {"mkdir", stem};
     for (int i = 1; i <= 9; ++i)
         taken.push_back(stem + '-' + std::to_string(i));
@@ -305,13 +615,12 @@ TEST_F(OtherUser, CannotSplitCopiesThatStartTogether)
     EXPECT_EQ(copyCounter(shared), made[0] + "/quorvel-copies");
 
     // The other copy counts in the directory that comes second.
-    const File other(open((made[1] + "/quorvel-copies").c_str(), O_RDONLY | O_CREAT, S_IRUSR | S_IWUSR));
-    ASSERT_EQ(flock(other.descriptor(), LOCK_SH), 0);
+    const File other = runningCopyIn(made[1]);
     int clearings = 0;
-    EXPECT_EQ(countInstances(shared, [&] { ++clearings; }), InstanceCount::Several);
+    EXPECT_EQ(countIn(shared, [&] { ++clearings; }), "several");
     EXPECT_EQ(clearings, 0);
     ASSERT_EQ(flock(other.descriptor(), LOCK_UN), 0);
-    EXPECT_EQ(countInstances(shared, [&] { ++clearings; }), InstanceCount::Alone);
+    EXPECT_EQ(countIn(shared, [&] { ++clearings; }), "alone");
     EXPECT_EQ(clearings, 1);
 }
 
@@ -329,17 +638,89 @@ TEST_F(OtherUser, CannotTakeThePrivateDirectory)
     mkdir(scratch.path("mine").c_str(), S_IRWXU);
     ASSERT_EQ(run({"ln", "-s", scratch.path("mine"), stem + "-link01"}), 0);
 
-    const std::optional<std::string> directory = privateTemporaryDirectory();
+    const std::optional<std::string> directory = privateTemporaryDirectory().path;
     ASSERT_TRUE(directory);
-    EXPECT_THAT(*directory, testing::StartsWith(stem + '-'));
+    EXPECT_THAT(*directory, StartsWith(stem + '-'));
     EXPECT_THAT(*directory, testing::Not(testing::AnyOfArray(taken)));
     EXPECT_NE(*directory, stem + "-link01");
     struct stat status;
     ASSERT_EQ(lstat(directory->c_str(), &status), 0);
     EXPECT_EQ(status.st_mode, S_IFDIR | S_IRWXU);
     EXPECT_EQ(status.st_uid, geteuid());
-    EXPECT_EQ(privateTemporaryDirectory(), directory);
-    EXPECT_EQ(countInstances(*directory, [] {}), InstanceCount::Alone);
+    EXPECT_EQ(privateTemporaryDirectory().path, directory);
+    EXPECT_EQ(countIn(*directory), "alone");
+}
+
+TEST_F(OtherUser, CannotSteerTheCounterThroughALink)
+{
+    // A directory that everyone may write to, without the sticky bit: others may rename the user's entries.
+    const std::string open = scratch.path("open");
+    mkdir(open.c_str(), 0);
+    chmod(open.c_str(), ACCESSPERMS);
+    const std::string mine = scratch.path("mine");
+    mkdir(mine.c_str(), S_IRWXU);
+    const char* swapper = R"(
+import os, sys, threading
+os.chdir(sys.argv[1])
+threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
+open("swapping", "w").close()
+while True:
+    for step in (lambda: os.rename(sys.argv[2], "hidden"), lambda: os.symlink(sys.argv[3], sys.argv[2]),
+                 lambda: os.unlink(sys.argv[2]), lambda: os.rename("hidden", sys.argv[2])):
+        try:
+            step()
+        except OSError:
+            pass
+)";
+    ASSERT_TRUE(copyCounter(open));
+    start({"/usr/bin/python3", "-c", swapper, open, countingStem(), mine});
+    ASSERT_TRUE(eventually([&] { return fileExists(open + "/swapping"); }));
+
+    constexpr int starts = 1000;
+    for (int i = 0; i < starts; ++i)
+        EXPECT_THAT(countIn(open), testing::AnyOf("alone", StartsWith("unknown"))) << i;
+    finish();
+    EXPECT_THAT(scratch.names("mine"), testing::IsEmpty());
+}
+
+TEST_F(OtherUser, AnOddUmaskOrALeftoverModeRefusesNoLaterStart)
+{
+    const std::string theirs = scratch.path("theirs");
+    mkdir(theirs.c_str(), S_IRWXU);
+    ASSERT_EQ(chown(theirs.c_str(), id, id), 0);
+    // What the user finds of theirs after each start: the modes of the temporary directory, the counting
+    // directory and the counter, and the count.
+    const auto modes = [&](const std::string& temporary, const std::string& holder,
+                           const std::string& counted) {
+        std::ostringstream seen;
+        seen << std::oct << modeOf(temporary) << ' ' << modeOf(holder) << ' '
+             << modeOf(holder + "/quorvel-copies") << ' ' << counted;
+        return seen.str();
+    };
+    const std::string seen = inChildProcess(
+        [&] {
+            umask(ALLPERMS);
+            setenv("TMPDIR", theirs.c_str(), true);
+            const std::string temporary = privateTemporaryDirectory().path.value_or("none");
+            const std::string holder = theirs + '/' + countingStem();
+            std::string report = modes(temporary, holder, countIn(theirs));
+
+            // As a copy leaves them that an odd umask hit, or that was killed before it set their modes.
+            for (const mode_t left : {mode_t{0}, mode_t{S_IWUSR | S_IXUSR}}) {
+                chmod((holder + "/quorvel-copies").c_str(), left & S_IWUSR);
+                chmod(holder.c_str(), left);
+                chmod(temporary.c_str(), left);
+                // Its stale files are found by the clean-up only if the same directory serves.
+                const bool same = privateTemporaryDirectory().path == temporary;
+                report += " | " + modes(temporary, holder, countIn(theirs)) + (same ? " same" : " moved");
+            }
+            return report;
+        },
+        id);
+    EXPECT_EQ(seen, "700 700 600 alone | 700 700 600 alone same | 700 700 600 alone same");
+    const std::string user = std::to_string(id);
+    EXPECT_THAT(scratch.names("theirs"),
+                testing::UnorderedElementsAre("quorvel-copies-" + user, "quorvel-" + user));
 }
 
 } // namespace

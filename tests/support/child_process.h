@@ -1,0 +1,18 @@
+/// Work done in a process of its own: as another user, or under limits that the test must not live with.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+/// A user who is neither the one that runs the tests nor in their groups.
+constexpr uid_t otherUser = 65534;
+
+/// Why the tests cannot act as another user, or nothing when they can: that takes root.
+std::optional<std::string> whyNoOtherUser();
+
+/// Runs the work in a child process, as that user when one is given, and gives back what it returned. A
+/// child that cannot become the user, or ends in another way, gives a text that says so.
+std::string inChildProcess(const std::function<std::string()>& work,
+                           std::optional<uid_t> user = std::nullopt);
