@@ -1,10 +1,12 @@
 #include "platform/files.h"
 
+#include "tests/support/child_process.h"
 #include "tests/support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -55,6 +57,40 @@ TEST(File, PrivateFilesAreClosedToOthersAndExclusiveOnesFollowNoLink)
     ASSERT_EQ(symlink("target", scratch.path("link").c_str()), 0);
     EXPECT_FALSE(File::createExclusively(scratch.path("link")));
     EXPECT_FALSE(File::createExclusively(older));
+}
+
+TEST(File, APrivateFileCanBeReadBackByItsOwnerWhateverTheUmask)
+{
+    if (const std::optional<std::string> why = whyNoOtherUser())
+        GTEST_SKIP() << *why;
+    const ScratchDirectory scratch;
+    chmod(scratch.path().c_str(), S_IRWXU | S_IRWXO);
+    const std::string seen = inChildProcess(
+        [&] {
+            umask(ALLPERMS);
+            std::string report;
+            const struct {
+                const char* name;
+                File (*make)(const std::string&);
+            } makers[] = {
+                {"exclusive", File::createExclusively},
+                {"private",
+                 [](const std::string& path) { return File::create(path, File::Access::Private); }},
+            };
+            for (const auto& [name, make] : makers) {
+                const std::string path = scratch.path(name);
+                const bool written = make(path).writeAll("text");
+                std::array<char, 8> buffer{};
+                const bool read = File::openForReading(path).read(buffer) == 4;
+                std::ostringstream mode;
+                mode << std::oct << permissionsOf(path);
+                report +=
+                    std::string(name) + (written && read ? " read back " : " lost ") + mode.str() + "; ";
+            }
+            return report;
+        },
+        otherUser);
+    EXPECT_EQ(seen, "exclusive read back 600; private read back 600; ");
 }
 
 TEST(Paths, OnlyNamesBehindADriveAreFoundIgnoringCase)
