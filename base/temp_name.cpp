@@ -66,15 +66,24 @@ TTempName::~TTempName()
         removeFile();
 }
 
-File TTempName::create() const
+File TTempName::create()
 {
     diskActivity = true;
-    return File::createExclusively(path);
+    File file = File::createExclusively(path);
+    if (file)
+        made = file.identity();
+    return file;
 }
 
 File TTempName::openForReading() const
 {
-    return File::openOwnForReading(path);
+    File file = File::openOwnForReading(path);
+    // A file that took the name since may be another document's, and would be shown as this one.
+    if (file && (!made || file.identity() != made)) {
+        file.close();
+        errno = ENOENT;
+    }
+    return file;
 }
 
 void TTempName::removeFile() const

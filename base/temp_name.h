@@ -5,6 +5,8 @@
 #include "base/settings.h"
 #include "platform/files.h"
 
+#include <optional>
+
 /// Owns a name that is unique in its directory, and removes the file of that name when it goes, if the file
 /// is still the user's own.
 class TTempName {
@@ -17,13 +19,14 @@ public:
 
     const std::string& name() const { return path; }
 
-    /// Creates the file, exclusively and for the user alone, open for reading and writing. The owner reports
-    /// a failure.
-    File create() const;
+    /// Creates the file, exclusively and for the user alone, open for reading and writing, and remembers
+    /// which file it is. The owner reports a failure.
+    File create();
 
-    /// Opens the file again for reading, but only while it is the regular file of the user's own that it was:
-    /// in a shared directory another user may have put a file or a link under the name. Else, as for a
-    /// missing file, the File is closed.
+    /// Opens the file again for reading, but only while it is the very file that create() made, still a
+    /// regular file of the user's own with no other name: in a shared directory another user may have put a
+    /// file or a link under the name, and anyone who may write there can move another file onto it. Else, as
+    /// for a missing file, the File is closed.
     File openForReading() const;
 
     /// Removes the file now, or reports why not.
@@ -33,6 +36,7 @@ private:
     static void removeAll();
 
     std::string path;
+    std::optional<FileIdentity> made; ///< Of the file that create() made.
     TTempName* older = nullptr;
 };
 

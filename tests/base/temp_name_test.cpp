@@ -21,7 +21,7 @@ using TempNames = DesktopTest;
 TEST_F(TempNames, AFileIsPrivateMadeOnceAndGoesWithItsName)
 {
     {
-        const TTempName used;
+        TTempName used;
         const TTempName unused;
         EXPECT_NE(used.name(), unused.name());
         EXPECT_TRUE(used.create());
@@ -49,9 +49,9 @@ TEST_F(TempNames, AFailedRemovalIsReported)
 TEST_F(TempNames, AFatalStopRemovesTheFilesThatStillHaveAnOwner)
 {
     const auto stopWithFiles = [] {
-        const TTempName first;
+        TTempName first;
         std::optional<TTempName> gone(std::in_place);
-        const TTempName last;
+        TTempName last;
         gone.reset();
         if (first.create() && last.create())
             breakout("test", Fatal::WriteLine);
@@ -92,7 +92,7 @@ TEST_F(TempNames, WhatOthersPutUnderTheNameIsNotReadAndOnlyAnExtraNameGoes)
             continue; // Giving a file to another user takes root.
         std::string name;
         {
-            const TTempName temporary;
+            TTempName temporary;
             name = temporary.name();
             EXPECT_TRUE(temporary.create());
             EXPECT_TRUE(temporary.openForReading()) << replacement;
@@ -105,6 +105,32 @@ TEST_F(TempNames, WhatOthersPutUnderTheNameIsNotReadAndOnlyAnExtraNameGoes)
         unlink(name.c_str());
     }
     EXPECT_EQ(scratch.read("mine"), "The user's own");
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(TempNames, OnlyTheFileThatWasMadeIsReadAgain)
+{
+    const auto reads = [](const TTempName& name, std::string_view wanted) {
+        File file = name.openForReading();
+        char content[16] = {};
+        return file && file.read({content, sizeof content - 1}) == std::ssize(wanted) &&
+               std::string_view(content) == wanted;
+    };
+    TTempName made;
+    const std::string aside = scratch.path("aside");
+    ASSERT_TRUE(made.create().writeAll("made"));
+    EXPECT_TRUE(reads(made, "made"));
+
+    // Another of the user's own files, moved onto the name, as a page of another window's could be.
+    ASSERT_EQ(rename(made.name().c_str(), aside.c_str()), 0);
+    ASSERT_EQ(rename(scratch.write("other", "other").c_str(), made.name().c_str()), 0);
+    EXPECT_FALSE(reads(made, "other"));
+    ASSERT_EQ(rename(aside.c_str(), made.name().c_str()), 0);
+    EXPECT_TRUE(reads(made, "made"));
+
+    const TTempName neverMade;
+    scratch.write(neverMade.name().substr(scratch.path().size() + 1), "found");
+    EXPECT_FALSE(reads(neverMade, "found"));
     EXPECT_EQ(messages(), "");
 }
 

@@ -77,21 +77,21 @@ TEST_F(Documents, ReaderCopesWithADamagedFile)
     scratch.write(name.substr(scratch.path().size() + 1), "a\033?b\033A\7\7\7\7c\033S\0\0"s);
     EXPECT_EQ(describe(text), "ab<A>c");
 
-    // A link to a file of the user's is not followed, but a regular file whose first bytes cannot be read is
-    // read. Putting one under the name without a link takes a mount, in a namespace of this test's own.
+    // A regular file of the user's that is mounted onto the name is not the one that was made, and reads as
+    // missing until it goes again. A mount takes a namespace of this test's own.
+    if (geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
+        ASSERT_EQ(mount("/proc/self/mem", name.c_str(), nullptr, MS_BIND, nullptr), 0);
+        EXPECT_FALSE(RecordReader(text->records).isOpen());
+        umount(name.c_str());
+        EXPECT_TRUE(RecordReader(text->records).isOpen());
+    }
+
+    // A link to a file of the user's is not followed.
     std::filesystem::remove(name);
     std::filesystem::create_symlink("/proc/self/mem", name);
     EXPECT_FALSE(RecordReader(text->records).isOpen());
     std::filesystem::remove(name);
-    if (geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
-        scratch.write(name.substr(scratch.path().size() + 1), "");
-        ASSERT_EQ(mount("/proc/self/mem", name.c_str(), nullptr, MS_BIND, nullptr), 0);
-        EXPECT_EQ(RecordReader(text->records).next().kind, RecordKind::ReadError);
-        umount(name.c_str());
-        std::filesystem::remove(name);
-    }
-
     EXPECT_FALSE(RecordReader(text->records).isOpen());
 
     // Another user's file that took the name after the record file was gone.
