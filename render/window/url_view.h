@@ -17,6 +17,8 @@ public:
 
     bool loadGood = true;
     bool savedToFile = false;
+    /// The cached document could not be read again, and is not reused: a new view loads it afresh.
+    bool cachedRecordsLost = false;
     const bool wasPosted; ///< The document is the result of a POST.
     int formattedWidth;
 
@@ -93,7 +95,7 @@ public:
 private:
     bool load(const LoadRequest& request);
     bool mustNotBeReused() const;
-    void format(const LoadRequest& request);
+    void format(const LoadRequest& request, bool fromCache);
 
     /// Reports a line that cannot be read.
     std::optional<Line> readLine(int line);

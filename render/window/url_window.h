@@ -40,6 +40,7 @@ private:
     // Loading (window_load.cpp)
 
     Outcome URLoader(LoadRequest request);
+    std::unique_ptr<TURLView> buildView(const LoadRequest& request);
     Outcome followRedirection(std::string_view from);
     Outcome loadErrorPage();
     void stayAfterDownload();

@@ -35,10 +35,10 @@ TURLView::TURLView(const TRect& bounds, TScrollBar* horizontalBar, TScrollBar* v
         return;
     }
 
-    text->isNew = false;
+    const bool fromCache = !std::exchange(text->isNew, false) && !request.posted;
     if (mustNotBeReused())
         HText_setStale(text.get());
-    format(request);
+    format(request, fromCache);
 }
 
 void TURLView::shutDown()
@@ -91,12 +91,16 @@ bool TURLView::mustNotBeReused() const
            equalsIgnoringCase(address, local_path_to_url(*hotlistfile));
 }
 
-void TURLView::format(const LoadRequest& request)
+void TURLView::format(const LoadRequest& request, bool fromCache)
 {
     rendering = std::make_unique<Rendering>();
     loadGood = FormatHTML(*text.get(), formattedWidth, *rendering);
-    if (!loadGood)
+    if (!loadGood) {
+        // Its record file is missing, empty or not the one that was made, and would be so at every visit.
+        HText_setStale(text.get());
+        cachedRecordsLost = fromCache;
         return;
+    }
 
     setLimit(rendering->widestLine, rendering->lineFile.lineCount());
     for (TForm& form : rendering->forms)

@@ -73,7 +73,13 @@ TURLWindow::Outcome TURLWindow::URLoader(LoadRequest request)
     redrawNotice.pending = false;
     updateCommands(false);
 
-    auto next = std::make_unique<TURLView>(getExtent().grown(-1, -1), horizontalBar, verticalBar, request);
+    std::unique_ptr<TURLView> next = buildView(request);
+    if (next->cachedRecordsLost) {
+        // The document is stale now, so this load goes to its source. A new document is not tried again, so
+        // this happens at most once.
+        next.reset();
+        next = buildView(request);
+    }
     clearUserAbort();
     if (HTRedirectLocation) {
         next.reset();
@@ -91,6 +97,11 @@ TURLWindow::Outcome TURLWindow::URLoader(LoadRequest request)
         return loadErrorPage();
     stayAfterDownload();
     return Outcome::SavedToFile;
+}
+
+std::unique_ptr<TURLView> TURLWindow::buildView(const LoadRequest& request)
+{
+    return std::make_unique<TURLView>(getExtent().grown(-1, -1), horizontalBar, verticalBar, request);
 }
 
 TURLWindow::Outcome TURLWindow::followRedirection(std::string_view from)

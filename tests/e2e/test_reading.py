@@ -1,6 +1,8 @@
 """Reading documents: windows, links, the history, searching, and saving what is shown."""
 
+import os
 import re
+import shutil
 
 import pytest
 
@@ -23,6 +25,28 @@ def site(tmp_path):
         f"<br><a name=end>End</a> <a href=#nowhere>lost</a>"
     )
     return tmp_path
+
+
+def record_file(browser, text):
+    """The record file that holds a text. A record file begins with a style record."""
+    [path] = [
+        path
+        for path in browser.temporary_files()
+        if not path.is_symlink() and path.read_bytes().startswith(b"\x1bS") and text in path.read_bytes()
+    ]
+    return path
+
+
+def replace_by_link(path, aside):
+    """A link to a copy of the file: only the link tells it from the file that the program made."""
+    shutil.copy(path, aside)
+    path.unlink()
+    path.symlink_to(aside)
+
+
+def replace_by_fifo(path, aside):
+    path.unlink()
+    os.mkfifo(path)
 
 
 def visits(browser):
@@ -121,6 +145,49 @@ def test_a_new_width_reformats_every_window_and_keeps_their_order(start, tmp_pat
     browser.resize(80, 25)
     browser.drag((79, 23), (40, 15))
     assert browser.find("end-of-b")[0] < 40 and visits(browser) == ["b.html"]
+
+
+@pytest.mark.parametrize(
+    "damage",
+    [
+        lambda path, aside: path.unlink(),
+        lambda path, aside: path.write_bytes(b""),
+        replace_by_fifo,
+        replace_by_link,
+        lambda path, aside: os.link(path, aside),
+    ],
+    ids=["removed", "truncated", "a FIFO", "a link", "a second name"],
+)
+def test_a_cached_page_whose_record_file_is_damaged_is_loaded_again(start, site, damage):
+    """Each way back to a cached document, after its record file has been damaged."""
+    asides = (site / f"aside{number}" for number in range(4))
+    browser = start("1.html")
+    browser.press("Enter")
+    damage(record_file(browser, b"Page 1"), next(asides))
+    browser.press("h")
+    assert "Page 1" in browser.text
+    damage(record_file(browser, b"Page 1"), next(asides))
+    browser.click(40, 10, button=RIGHT)
+    assert "═2═" in browser.lines[1] and "Page 1" in browser.text
+
+    browser.press("Shift-F3")
+    browser.type("nosuch1.html\r")
+    browser.press("Esc")
+    damage(record_file(browser, b"Messages window"), next(asides))
+    browser.resize(60, 25)
+    assert ERROR_PAGE in browser.text
+    damage(record_file(browser, b"Messages window"), next(asides))
+    browser.press("Shift-F3")
+    browser.type("nosuch2.html\r")
+    assert ERROR_PAGE in browser.text and browser.process.poll() is None
+
+
+def test_a_record_file_moved_onto_another_page_s_name_is_not_shown_as_that_page(start, site):
+    browser = start("1.html", "2.html")
+    browser.press("Alt-W", "t")
+    os.replace(record_file(browser, b"Page 2"), record_file(browser, b"Page 1"))
+    browser.resize(60, 25)
+    assert "Page 1" in browser.text and browser.text.count("Page 2") == 1
 
 
 def test_reload_replaces_the_visit_unless_it_fails(start, site):
