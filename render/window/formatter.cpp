@@ -217,8 +217,10 @@ void Formatter::newCtrl(HTChildAnchor* anchor, const InputFields& fields)
     if (!region)
         return;
 
-    TCtrl& control = currentForm->controls.append({currentForm, region, fields.type, fields.maxLength,
-                                                   fields.state, fields.state, Slice(rendering.options)});
+    // A damaged record file may hold numbers that the writer never writes.
+    const int maxLength = std::max(fields.maxLength, 0), state = std::max(fields.state, 0);
+    TCtrl& control = currentForm->controls.append(
+        {currentForm, region, fields.type, maxLength, state, state, Slice(rendering.options)});
     region->control = &control;
     if (control.type == ControlType::Radio)
         currentForm->radioButtons.append(&control);

@@ -148,7 +148,7 @@ void TURLView::pushRB(TCtrl& control)
 
 void TURLView::chooseOption(TCtrl& control, int index)
 {
-    if (index >= control.options.count())
+    if (index < 0 || index >= control.options.count())
         return;
     control.currentState = index;
     control.region->anchor = control.options[index];

@@ -229,6 +229,20 @@ TEST_F(Formatter, EscEndsItWithWhatThereIs)
     EXPECT_NEAR(format(40).size(), 512, 2);
 }
 
+TEST_F(Formatter, TakesNoControlNumbersThatTheWriterNeverWrites)
+{
+    write("Normal", "");
+    HText_beginForm(document.get(), HTAnchor_findChild(document->anchor.get(), "form").get());
+    const ChildRef control = HTAnchor_findChild(document->anchor.get(), "list");
+    HText_cpyInput(document.get(), control.get(), {ControlType::Select, -3, -1, -5});
+    HText_appendText(document.get(), "field");
+    HText_endAnchor(document.get());
+    format(40);
+    ASSERT_EQ(rendering->controls.size(), 1u);
+    const TCtrl& made = rendering->controls[0];
+    EXPECT_EQ(std::tuple(made.maxLength, made.initialState, made.currentState), std::tuple(0, 0, 0));
+}
+
 TEST_F(Formatter, RefusesARecordFileThatIsGone)
 {
     write("Normal", "x");
