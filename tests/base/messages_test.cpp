@@ -89,6 +89,39 @@ TEST_F(Messages, ClosingHidesTheWindowUntilTheNextOutput)
     }
 }
 
+TEST_F(Messages, TheLastReportsOfTheErrorStreamAreKeptForTheShell)
+{
+    const struct {
+        std::vector<std::pair<FILE*, std::string>> printed;
+        std::string kept;
+    } cases[] = {
+        {{{stderr, "one\n"}, {stdout, "progress\n"}, {stderr, "tw"}, {stderr, "o"}}, "one\ntwo\n"},
+        {{{stderr, "1\n2\n3\n"}, {stderr, "4\n5\n6"}}, "3\n4\n5\n6\n"},
+        {{{stderr, "a\nb\nc\nd\ne\nf\n"}}, "c\nd\ne\nf\n"},
+        {{{stderr, std::string(1000, 'x') + '\n'},
+          {stderr, std::string(1000, 'y') + '\n'},
+          {stderr, std::string(1000, 'z') + '\n'}},
+         std::string(1000, 'y') + '\n' + std::string(1000, 'z') + '\n'},
+        {{{stderr, "caf\x82 caf\xC3\xA9\n"}}, "caf\xC3\xA9 caf\xC3\xA9\n"},
+    };
+    for (const auto& [printed, kept] : cases) {
+        for (int line = 0; line < 4; ++line)
+            cap_fputs("\n", stderr);
+        for (const auto& [stream, text] : printed)
+            cap_fputs(text.c_str(), stream);
+        std::string_view last = lastReports();
+        while (last.starts_with('\n'))
+            last.remove_prefix(1);
+        EXPECT_EQ(last, kept);
+    }
+    EXPECT_EXIT(
+        {
+            HTAlert("why");
+            breakout("here", Fatal::WriteLine);
+        },
+        ExitedWithCode(21), "why\nquorvel:  breakout\\( \\) called from:  here");
+}
+
 TEST_F(Messages, FatalStopsNameTheirPlaceAndExitWithItsCode)
 {
     EXPECT_EXIT(capfprtf(stderr, static_cast<Message>(24)), ExitedWithCode(22),
