@@ -260,6 +260,11 @@ std::optional<OwnDirectory> makeDirectory(const OwnDirectory& parent, const std:
         return std::nullopt;
     }
     Entry entry = openOwn(parent.handle, name, path, directoryKind);
+    if (made == 0 && entry.found == Found::NotOwn) {
+        // A file system that shows another owner, as one that keeps none may: no other name would do better.
+        unlinkat(parent.handle.descriptor(), name.c_str(), AT_REMOVEDIR);
+        entry = {Found::Failed, {}, entry.failure + " as soon as it is made"};
+    }
     if (entry.found == Found::Failed)
         failure = std::move(entry.failure);
     if (entry.found != Found::Own || !canMakeFilesIn(entry.file))

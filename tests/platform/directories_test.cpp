@@ -451,6 +451,20 @@ TEST_P(FileSystemWithoutModes, ServesAsItIsAndGetsOneDirectoryOfEachKind)
 
 INSTANTIATE_TEST_SUITE_P(Mounts, FileSystemWithoutModes, testing::Values("umask=022", "umask=0"));
 
+TEST(Directories, AFileSystemThatShowsAnotherOwnerRefusesTheCountAndKeepsNothing)
+{
+    const ScratchDirectory scratch;
+    const ExfatMount exfat(scratch, "umask=0");
+    if (exfat.whyNot)
+        GTEST_SKIP() << *exfat.whyNot;
+    chmod(scratch.path().c_str(), S_IRWXU | S_IXOTH);
+    // Every entry shows as the mounting user's.
+    const std::string counted = inChildProcess([&] { return countIn(exfat.point); }, otherUser);
+    const std::string place = exfat.point + "/quorvel-copies-" + std::to_string(otherUser);
+    EXPECT_EQ(counted, "unknown: " + place + " belongs to another user as soon as it is made");
+    EXPECT_THAT(scratch.names("exfat"), testing::IsEmpty());
+}
+
 TEST(Directories, AStartNeverLooksThroughALinkThatOthersPlanted)
 {
     const ScratchDirectory scratch;
