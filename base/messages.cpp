@@ -37,13 +37,14 @@ public:
         length += text.copy(bytes.data() + length, text.size());
     }
 
-    /// Screen text and names of the host's alike become UTF-8.
+    /// Screen text and names of the host's alike become UTF-8. A control code, which a server's words may
+    /// hold, becomes its glyph, so that nothing reaches the terminal as a command.
     std::string_view forShell()
     {
         size_t shown = 0;
         for (std::string_view rest(bytes.data(), length); !rest.empty();) {
             const auto character = static_cast<uint8_t>(takeHostCharacter(rest));
-            const char32_t glyph = character < asciiEnd ? character : glyphOf(character);
+            const char32_t glyph = character == '\n' ? U'\n' : glyphOf(character);
             shown += encodeUtf8(glyph, std::span<char, longestUtf8>(&shell[shown], longestUtf8));
         }
         if (shown > 0 && shell[shown - 1] != '\n')
@@ -52,7 +53,6 @@ public:
     }
 
 private:
-    static constexpr uint8_t asciiEnd = 0x80;
     static constexpr size_t tailSize = 2048;
 
     /// A line that has not ended counts too.

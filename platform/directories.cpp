@@ -31,6 +31,8 @@ constexpr std::string_view randomCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr const char* counterName = "quorvel-copies";
 constexpr size_t listingBufferSize = 4096;
+/// How often a counting place is chosen again when it goes before its counter is made.
+constexpr int placeAttempts = 3;
 
 /// What the names of the user's private directories begin with: those that serve as temporary directories,
 /// and those in which copies count each other. They differ, so that a copy that keeps its files in the
@@ -80,7 +82,8 @@ constexpr Kind directoryKind{S_IFDIR, S_IRWXU, O_RDONLY | O_DIRECTORY, false};
 /// An exclusive lock needs a counter open for writing on some network file systems; elsewhere reading serves.
 constexpr Kind counterKind{S_IFREG, S_IRUSR | S_IWUSR, O_RDWR, true};
 
-enum class Found { Own, Missing, NotOwn, Failed };
+/// OthersOwn is of the kind that the program keeps there, but shows another owner.
+enum class Found { Own, Missing, NotOwn, OthersOwn, Failed };
 
 /// What looking for an entry of the user's own came to, with the reason when it is not Own.
 struct Entry {
@@ -134,8 +137,10 @@ Entry openOwn(const File& parent, const std::string& name, const std::string& pa
     struct stat status;
     if (fstat(reference.descriptor(), &status) != 0)
         return {Found::Failed, {}, described(path, "cannot be examined", errno)};
-    if (const std::optional<std::string_view> strange = strangeness(status, kind))
-        return {Found::NotOwn, {}, path + ' ' + std::string(*strange)};
+    if (const std::optional<std::string_view> strange = strangeness(status, kind)) {
+        const bool ofItsKind = (status.st_mode & S_IFMT) == kind.type;
+        return {ofItsKind ? Found::OthersOwn : Found::NotOwn, {}, path + ' ' + std::string(*strange)};
+    }
 
     int error = 0;
     const auto reopen = [&](int flags) {
@@ -260,8 +265,9 @@ std::optional<OwnDirectory> makeDirectory(const OwnDirectory& parent, const std:
         return std::nullopt;
     }
     Entry entry = openOwn(parent.handle, name, path, directoryKind);
-    if (made == 0 && entry.found == Found::NotOwn) {
-        // A file system that shows another owner, as one that keeps none may: no other name would do better.
+    if (made == 0 && entry.found == Found::OthersOwn) {
+        // Made a moment ago, so the file system shows another owner, as one that keeps none may: no other
+        // name would do better.
         unlinkat(parent.handle.descriptor(), name.c_str(), AT_REMOVEDIR);
         entry = {Found::Failed, {}, entry.failure + " as soon as it is made"};
     }
@@ -337,9 +343,30 @@ Entry openCounter(const OwnDirectory& place, bool make)
         if (File made(openat(place.handle.descriptor(), counterName, flags, counterKind.mode)); made)
             return {Found::Own, std::move(made), {}};
         if (errno != EEXIST)
-            return {Found::Failed, {}, described(path, "cannot be made", errno)};
+            return {errno == ENOENT ? Found::Missing : Found::Failed,
+                    {},
+                    described(path, "cannot be made", errno)};
     }
     return openOwn(place.handle, counterName, path, counterKind);
+}
+
+/// The counting place of the copies that use the directory, and its counter, made if need be. Whoever may
+/// remove names in the directory may take the place away before the counter is in it; then another serves.
+std::optional<std::pair<OwnDirectory, File>> ownCounter(const OwnDirectory& given, std::string& failure)
+{
+    for (int attempt = 0; attempt < placeAttempts; ++attempt) {
+        failure.clear();
+        std::optional<OwnDirectory> place = privateDirectoryIn(given, countingStem(), failure);
+        if (!place)
+            return std::nullopt;
+        Entry counter = openCounter(*place, true);
+        if (counter.found == Found::Own)
+            return std::pair(std::move(*place), std::move(counter.file));
+        failure = std::move(counter.failure);
+        if (counter.found != Found::Missing)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 struct Counter {
@@ -467,14 +494,12 @@ CopyCount countInstances(const std::string& directory, const std::function<void(
     static File own;
     std::string failure;
     const std::optional<OwnDirectory> given = openGiven(directory, failure);
-    const std::optional<OwnDirectory> place =
-        given ? privateDirectoryIn(*given, countingStem(), failure) : std::nullopt;
-    if (!place)
+    std::optional<std::pair<OwnDirectory, File>> counting =
+        given ? ownCounter(*given, failure) : std::nullopt;
+    if (!counting)
         return unknown(std::move(failure));
-    Entry counter = openCounter(*place, true);
-    if (counter.found != Found::Own)
-        return unknown(std::move(counter.failure));
-    own = std::move(counter.file);
+    const OwnDirectory* const place = &counting->first;
+    own = std::move(counting->second);
     const std::string ownPath = place->path + '/' + counterName;
     Take take = takeExclusively(own);
     if (take == Take::Failed)

@@ -2,6 +2,7 @@
 
 #include "base/fatal.h"
 #include "base/messages_window.h"
+#include "platform/code_page.h"
 #include "tests/support/desktop.h"
 #include "ui/hooks.h"
 
@@ -103,6 +104,8 @@ TEST_F(Messages, TheLastReportsOfTheErrorStreamAreKeptForTheShell)
           {stderr, std::string(1000, 'z') + '\n'}},
          std::string(1000, 'y') + '\n' + std::string(1000, 'z') + '\n'},
         {{{stderr, "caf\x82 caf\xC3\xA9\n"}}, "caf\xC3\xA9 caf\xC3\xA9\n"},
+        // What a server said must not command the terminal.
+        {{{stderr, "\x1B]0;title\a\x1B[2J\n"}}, toHostText("\x1B]0;title\a\x1B[2J") + '\n'},
     };
     for (const auto& [printed, kept] : cases) {
         for (int line = 0; line < 4; ++line)

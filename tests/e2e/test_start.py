@@ -106,15 +106,15 @@ def test_a_read_only_tmp_leaves_a_tempdir_that_can_be_written_to(start, tmp_path
     assert "Another copy" in start(**options).text
 
 
-def test_a_read_only_tmp_that_holds_the_private_directory_refuses_the_start_and_says_why(start, tmp_path, page):
-    # /tmp is a file system of its own that became read-only after a start had made the private directory.
-    frozen_tmp = "mount -t tmpfs none /tmp && mkdir -m 700 /tmp/quorvel-0 && mount -o remount,ro /tmp && exec \"$@\""
-    prefix = ["unshare", "--mount", "sh", "-c", frozen_tmp, "sh"]
-    browser = start(page, env={"TMPDIR": None}, prefix=prefix, wait=False)
-    assert browser.wait_for_exit() == 12
-    why = "There is no private temporary directory: /tmp/quorvel-0-1 cannot be made: Read-only file system."
-    assert why in browser.stderr.replace("\n", "")
-    assert browser.stderr.endswith("TQuorvel::TQuorvel( ).  Program terminating . . .\n")
+def test_a_private_directory_that_became_read_only_gives_way_to_another(start, tmp_path, page):
+    # An earlier start made it; now it lies on a file system of its own that is read-only.
+    frozen = tmp_path / "temp/quorvel-0"
+    frozen.mkdir(mode=0o700, parents=True)
+    read_only = 'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@"'
+    browser = start(page, prefix=["unshare", "--mount", "sh", "-c", read_only, frozen])
+    files = browser.temporary_files()
+    assert "The page's text" in browser.text and files
+    assert {path.parent.name for path in files} == {"quorvel-0-1"}
 
 
 def test_the_start_is_refused_when_other_copies_cannot_be_counted_and_says_why(start, tmp_path, page):

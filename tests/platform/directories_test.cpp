@@ -9,19 +9,15 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <poll.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -315,15 +311,7 @@ TEST(Directories, ALockThatFailsRatherThanOneThatIsHeldMakesTheCountUnknown)
     const ScratchDirectory scratch;
     const std::string counted = inChildProcess([&] {
         // As on a file system that cannot lock.
-        sock_filter refuseLocks[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        const sock_fprog program{static_cast<unsigned short>(std::size(refuseLocks)), refuseLocks};
-        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        if (!refuseSystemCall(SYS_flock, ENOLCK))
             return std::string("no filter");
         return countIn(scratch.path());
     });
@@ -690,9 +678,10 @@ while True:
     start({"/usr/bin/python3", "-c", swapper, open, countingStem(), mine});
     ASSERT_TRUE(eventually([&] { return fileExists(open + "/swapping"); }));
 
+    // A start may be refused only when they took away, again and again, the place that it had just made.
     constexpr int starts = 1000;
     for (int i = 0; i < starts; ++i)
-        EXPECT_THAT(countIn(open), testing::AnyOf("alone", StartsWith("unknown"))) << i;
+        EXPECT_THAT(countIn(open), testing::AnyOf("alone", HasSubstr(std::strerror(ENOENT)))) << i;
     finish();
     EXPECT_THAT(scratch.names("mine"), testing::IsEmpty());
 }

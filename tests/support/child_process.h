@@ -16,3 +16,7 @@ std::optional<std::string> whyNoOtherUser();
 /// child that cannot become the user, or ends in another way, gives a text that says so.
 std::string inChildProcess(const std::function<std::string()>& work,
                            std::optional<uid_t> user = std::nullopt);
+
+/// Makes every call of that system call fail with the error from now on, as a failing disk or a file system
+/// that cannot lock would. It cannot be undone: for a child process.
+bool refuseSystemCall(long number, int error);

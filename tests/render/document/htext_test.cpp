@@ -3,12 +3,14 @@
 #include "base/request.h"
 #include "base/settings.h"
 #include "tests/render/document/document_fixture.h"
+#include "tests/support/child_process.h"
 
 #include <csignal>
 #include <filesystem>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace std::string_literals;
@@ -87,6 +89,15 @@ TEST_F(Documents, ReaderCopesWithADamagedFile)
         EXPECT_TRUE(RecordReader(text->records).isOpen());
     }
 
+    // One that cannot be read, as on a failing disk.
+    const std::string read = inChildProcess([&] {
+        if (!refuseSystemCall(SYS_read, EIO))
+            return std::string("no filter");
+        return std::string(RecordReader(text->records).next().kind == RecordKind::ReadError ? "failed"
+                                                                                            : "read");
+    });
+    EXPECT_EQ(read, "failed");
+
     // A link to a file of the user's is not followed.
     std::filesystem::remove(name);
     std::filesystem::create_symlink("/proc/self/mem", name);
@@ -96,7 +107,6 @@ TEST_F(Documents, ReaderCopesWithADamagedFile)
 
     // Another user's file that took the name after the record file was gone.
     if (geteuid() == 0) {
-        constexpr uid_t otherUser = 65534;
         scratch.write(name.substr(scratch.path().size() + 1), "Their text");
         ASSERT_EQ(chown(name.c_str(), otherUser, otherUser), 0);
         EXPECT_FALSE(RecordReader(text->records).isOpen());
