@@ -8,6 +8,8 @@ import pytest
 
 from web_server import page, redirect, reply
 
+# Linux's clock of whole ticks, which the C library's time() reads; the time module has no name for it.
+CLOCK_REALTIME_COARSE = 5
 FORM = '<form action="/result" method="{}"><input type="submit"><input type="hidden" name="q" value="{}"></form>'
 
 
@@ -195,9 +197,10 @@ def test_cookies_with_a_date_are_kept_across_a_restart(start, serve, cookie_sett
     first.wait_for("[kept=1; session=1]")
     first.exit()
 
-    # A run is known by the second in which it began.
-    ended = int(time.time())
-    while int(time.time()) == ended:
+    # A run is known by the second in which it began, as the C library's time() tells it: that clock lags
+    # the precise one by a few milliseconds.
+    ended = int(time.clock_gettime(CLOCK_REALTIME_COARSE))
+    while int(time.clock_gettime(CLOCK_REALTIME_COARSE)) == ended:
         time.sleep(0.01)
     start(server.url(), config=cookie_settings).wait_for("[kept=1]")
 
