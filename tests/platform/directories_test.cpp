@@ -389,8 +389,11 @@ public:
     {
         if (daemon > 0) {
             kill(daemon, SIGCONT);
-            if (run({"umount", point}) != 0)
+            // Whatever still holds a file there, the mount must not outlive the test.
+            if (run({"umount", point}) != 0) {
                 kill(daemon, SIGKILL);
+                run({"umount", "--lazy", point});
+            }
             waitpid(daemon, nullptr, 0);
         }
         if (!device.empty())
@@ -428,9 +431,11 @@ TEST_P(FileSystemWithoutModes, ServesAsItIsAndGetsOneDirectoryOfEachKind)
     setenv("TMPDIR", exfat.point.c_str(), true);
     const std::string temporary = exfat.point + "/quorvel-" + std::to_string(geteuid());
 
-    EXPECT_EQ(countIn(exfat.point), "alone");
+    // Each count in a child of its own, whose counter does not keep the mount busy.
+    const auto count = [&] { return inChildProcess([&] { return countIn(exfat.point); }); };
+    EXPECT_EQ(count(), "alone");
     EXPECT_EQ(privateTemporaryDirectory().path, temporary);
-    EXPECT_EQ(countIn(exfat.point), "alone");
+    EXPECT_EQ(count(), "alone");
     EXPECT_EQ(privateTemporaryDirectory().path, temporary);
     EXPECT_THAT(scratch.names("exfat"),
                 testing::UnorderedElementsAre(countingStem(), temporary.substr(exfat.point.size() + 1)));
