@@ -4,8 +4,8 @@
 #include "base/messages.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/temp_name.h"
 #include "net/socket.h"
-#include "platform/files.h"
 
 #include <cinttypes>
 #include <utility>
@@ -90,7 +90,7 @@ void TSockView::update()
 
 uint64_t TDiskView::freeSpace()
 {
-    return tempdir ? freeDiskSpace(*tempdir) : 0;
+    return freeTemporarySpace();
 }
 
 void TDiskView::update()

@@ -45,28 +45,36 @@ void alertWhole(const std::string& text)
     HTAlert(text, text.size());
 }
 
-void chooseTemporaryDirectory()
+/// The directory that is held from here on as the tempdir, which then names its path; nothing when there is
+/// none.
+std::optional<HeldDirectory> chooseTemporaryDirectory()
 {
     if (tempdir) {
         std::ranges::replace(*tempdir, '\\', '/');
         tempdir = hostPath(*tempdir);
-        if (canHoldTemporaryFiles(*tempdir))
-            return;
+        if (DirectoryChoice given = holdDirectory(*tempdir); given.place) {
+            tempdir = given.place->path;
+            return std::move(given.place);
+        }
     }
-    const DirectoryChoice choice = privateTemporaryDirectory();
-    const TextSetting unusable = std::exchange(tempdir, choice.path);
+    DirectoryChoice choice = privateTemporaryDirectory();
+    const TextSetting unusable =
+        std::exchange(tempdir, choice.place ? TextSetting(choice.place->path) : TextSetting());
     if (unusable)
         alertWhole("The tempdir " + *unusable + " is unusable" +
                    (tempdir ? "; the private directory " + *tempdir + " serves instead."
                             : ", and there is no other: " + choice.failure + '.'));
     else if (!tempdir)
         alertWhole("There is no private temporary directory: " + choice.failure + '.');
+    return std::move(choice.place);
 }
 
-void claimTemporaryDirectory()
+/// Counts this copy in the directory, and clears it of stale files when alone. The clean-up, and every
+/// temporary file after it, go through the directory that was counted in, never through its path again.
+void claimTemporaryDirectory(std::optional<HeldDirectory> directory)
 {
-    const CopyCount copies =
-        tempdir ? countInstances(*tempdir, [] { removeStaleTemporaryFiles(*tempdir); }) : CopyCount{};
+    const auto clear = [&] { removeStaleTemporaryFiles(*directory); };
+    const CopyCount copies = directory ? countInstances(*directory, clear) : CopyCount{};
     if (copies.count == InstanceCount::Unknown) {
         capfprtf(stderr, Message::StartRefused);
         if (tempdir)
@@ -77,6 +85,7 @@ void claimTemporaryDirectory()
     }
     if (copies.count == InstanceCount::Several)
         capfprtf(stderr, Message::AnotherCopy);
+    holdTemporaryDirectory(std::move(*directory));
 }
 
 void nameTheProduct()
@@ -116,8 +125,7 @@ TQuorvel::TQuorvel(Arguments arguments) : TApplication({initStatusLine, initMenu
     setTextMode(start.textMode);
     loadHome = start.loadHome;
 
-    chooseTemporaryDirectory();
-    claimTemporaryDirectory();
+    claimTemporaryDirectory(chooseTemporaryDirectory());
     nameTheProduct();
 }
 

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +24,27 @@ constexpr int attempts = 3;
 /// The names that have an owner, as a list that costs no memory.
 TTempName* newest = nullptr;
 
+/// The directory in which names are made for the setting of that text.
+struct Held {
+    std::string setting;
+    std::shared_ptr<const HeldDirectory> place;
+};
+Held held;
+
+/// The held directory for the setting, held now if another one or none is.
+std::shared_ptr<const HeldDirectory> placeFor(const TextSetting& directory)
+{
+    if (!directory)
+        return nullptr;
+    if (held.place && held.setting == *directory)
+        return held.place;
+    DirectoryChoice choice = holdDirectory(*directory);
+    if (!choice.place)
+        return nullptr;
+    held = {*directory, std::make_shared<const HeldDirectory>(std::move(*choice.place))};
+    return held.place;
+}
+
 /// Counts up from a start that differs from run to run, so that copies which share a directory do not meet.
 std::string nextFileName()
 {
@@ -34,22 +57,29 @@ std::string nextFileName()
     return name += extension;
 }
 
-std::string unusedName(const TextSetting& directory)
+bool isFree(const HeldDirectory& place, const std::string& name)
 {
-    if (directory && isDirectory(*directory)) {
-        for (int i = 0; i < attempts; ++i) {
-            std::string path = *directory + (directory->ends_with('/') ? "" : "/") + nextFileName();
-            if (!fileExists(path))
-                return path;
-        }
-    }
+    struct stat status;
+    return fstatat(place.handle.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 &&
+           errno == ENOENT;
+}
+
+std::string unusedName(const std::shared_ptr<const HeldDirectory>& place)
+{
+    for (int i = 0; place && i < attempts; ++i)
+        if (std::string name = nextFileName(); isFree(*place, name))
+            return name;
     capfprtf(stderr, Message::TempNameFailed);
     breakout("TTempName::TTempName", Fatal::TempName);
 }
 
 } // namespace
 
-TTempName::TTempName(const TextSetting& directory) : path(unusedName(directory)), older(newest)
+TTempName::TTempName(const TextSetting& directory)
+    : place(placeFor(directory)),
+      fileName(unusedName(place)),
+      path(place->path + '/' + fileName),
+      older(newest)
 {
     [[maybe_unused]] static const int registered = std::atexit(removeAll);
     newest = this;
@@ -62,14 +92,14 @@ TTempName::~TTempName()
         link = &(*link)->older;
     *link = older;
 
-    if (isOwnRegularFile(path.c_str()))
+    if (isOwnRegularFile(place->handle, fileName.c_str()))
         removeFile();
 }
 
 File TTempName::create()
 {
     diskActivity = true;
-    File file = File::createExclusively(path);
+    File file = File::createExclusively(place->handle, fileName);
     if (file)
         made = file.identity();
     return file;
@@ -77,7 +107,7 @@ File TTempName::create()
 
 File TTempName::openForReading() const
 {
-    File file = File::openOwnForReading(path);
+    File file = File::openOwnForReading(place->handle, fileName);
     // A file that took the name since may be another document's, and would be shown as this one.
     if (file && (!made || file.identity() != made)) {
         file.close();
@@ -88,7 +118,7 @@ File TTempName::openForReading() const
 
 void TTempName::removeFile() const
 {
-    if (::removeFile(path)) {
+    if (::removeFile(place->handle, fileName)) {
         diskActivity = true;
         return;
     }
@@ -101,11 +131,22 @@ void TTempName::removeAll()
 {
     // Straight to the system: the heap may be exhausted or damaged by now.
     for (const TTempName* name = newest; name; name = name->older)
-        if (isOwnRegularFile(name->path.c_str()))
-            unlink(name->path.c_str());
+        if (const File& directory = name->place->handle; isOwnRegularFile(directory, name->fileName.c_str()))
+            unlinkat(directory.descriptor(), name->fileName.c_str(), 0);
 }
 
-void removeStaleTemporaryFiles(const std::string& directory)
+void holdTemporaryDirectory(HeldDirectory directory)
 {
-    removeOwnFiles(directory, "QV*.$$$");
+    std::string setting = directory.path;
+    held = {std::move(setting), std::make_shared<const HeldDirectory>(std::move(directory))};
+}
+
+void removeStaleTemporaryFiles(const HeldDirectory& directory)
+{
+    removeOwnFiles(directory.handle, "QV*.$$$");
+}
+
+uint64_t freeTemporarySpace()
+{
+    return held.place ? freeDiskSpace(held.place->handle) : 0;
 }

@@ -3,12 +3,21 @@
 #pragma once
 
 #include "base/settings.h"
+#include "platform/directories.h"
 #include "platform/files.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 
+/// Makes the directory the temporary directory of the rest of the run, under its path: the temporary names
+/// that are made in the directory of that path from now on are made, read and removed through it alone,
+/// wherever someone moves it or whatever they put under its path.
+void holdTemporaryDirectory(HeldDirectory directory);
+
 /// Owns a name that is unique in its directory, and removes the file of that name when it goes, if the file
-/// is still the user's own.
+/// is still the user's own. The directory is held from the name's making to its end: the one that
+/// holdTemporaryDirectory() holds, or else the one to which the path led when the first name was made there.
 class TTempName {
 public:
     /// Makes no file. Without a directory that exists this is a fatal stop.
@@ -35,6 +44,8 @@ public:
 private:
     static void removeAll();
 
+    std::shared_ptr<const HeldDirectory> place;
+    std::string fileName;
     std::string path;
     std::optional<FileIdentity> made; ///< Of the file that create() made.
     TTempName* older = nullptr;
@@ -42,4 +53,7 @@ private:
 
 /// Removes what an earlier run of the user's left in the directory: the user's own regular files with a
 /// temporary name, and nothing of anyone else's. Only for a copy of the program that is alone there.
-void removeStaleTemporaryFiles(const std::string& directory);
+void removeStaleTemporaryFiles(const HeldDirectory& directory);
+
+/// Free bytes on the disk of the held temporary directory; 0 when none is held or that cannot be told.
+uint64_t freeTemporarySpace();

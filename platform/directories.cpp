@@ -14,6 +14,8 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -92,20 +94,38 @@ struct Entry {
     std::string failure;
 };
 
-/// A directory that is open, and the path by which reports name it.
-struct OwnDirectory {
-    File handle;
-    std::string path;
-};
+/// How an open entry looks, from what the kernel knows of it already: asking the file system itself could
+/// wait for ever on one that another user serves. False, with the reason in errno, when it cannot be told.
+bool lookAt(const File& entry, struct statx& status)
+{
+    constexpr unsigned wanted = STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO;
+    return statx(entry.descriptor(), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, wanted, &status) == 0;
+}
+
+dev_t deviceOf(const struct statx& status)
+{
+    return makedev(status.stx_dev_major, status.stx_dev_minor);
+}
+
+/// Whether another file system is mounted on the directory: whoever mounted it decides what it shows, its
+/// owner too. Other users can mount only file systems of their own, each with a device of its own; a file's
+/// device would not tell, since a file of an overlay shows that of the layer that holds it.
+bool isMountedOn(const struct statx& entry, const struct statx& parent)
+{
+    return S_ISDIR(entry.stx_mode) && deviceOf(entry) != deviceOf(parent);
+}
 
 /// Why an entry is not what the program keeps under its name; nothing when it is.
-std::optional<std::string_view> strangeness(const struct stat& status, const Kind& kind)
+std::optional<std::string_view> strangeness(const struct statx& status, const struct statx& parent,
+                                            const Kind& kind)
 {
-    if (S_ISLNK(status.st_mode))
+    if (S_ISLNK(status.stx_mode))
         return "is a symbolic link";
-    if ((status.st_mode & S_IFMT) != kind.type)
+    if ((status.stx_mode & S_IFMT) != kind.type)
         return kind.type == S_IFDIR ? "is not a directory" : "is not a regular file";
-    if (status.st_uid != geteuid())
+    if (isMountedOn(status, parent))
+        return "is a mount point";
+    if (status.stx_uid != geteuid())
         return "belongs to another user";
     return std::nullopt;
 }
@@ -125,20 +145,23 @@ bool metAnotherEntry(int error)
 }
 
 /// The entry of the parent, opened without following a link if it is the user's own and of that kind. It is
-/// looked at before it is opened, so that nothing else is ever opened. It gets the kind's mode, which only
-/// a file system that keeps no modes can refuse: only the owner can change modes, so bits that remain are
-/// the file system's doing. One that lacks the owner's permissions is mended first.
+/// looked at before it is opened, so that nothing else is ever opened; one that cannot be looked at, or that
+/// something is mounted on, is not the user's. It gets the kind's mode, which only a file system that keeps
+/// no modes can refuse: only the owner can change modes, so bits that remain are the file system's doing.
+/// One that lacks the owner's permissions is mended first.
 Entry openOwn(const File& parent, const std::string& name, const std::string& path, const Kind& kind)
 {
     const File reference(openat(parent.descriptor(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!reference)
         return {
             errno == ENOENT ? Found::Missing : Found::Failed, {}, described(path, "cannot be opened", errno)};
-    struct stat status;
-    if (fstat(reference.descriptor(), &status) != 0)
+    struct statx status, parentStatus;
+    if (!lookAt(parent, parentStatus))
         return {Found::Failed, {}, described(path, "cannot be examined", errno)};
-    if (const std::optional<std::string_view> strange = strangeness(status, kind)) {
-        const bool ofItsKind = (status.st_mode & S_IFMT) == kind.type;
+    if (!lookAt(reference, status))
+        return {Found::NotOwn, {}, described(path, "cannot be examined", errno)};
+    if (const std::optional<std::string_view> strange = strangeness(status, parentStatus, kind)) {
+        const bool ofItsKind = (status.stx_mode & S_IFMT) == kind.type && !isMountedOn(status, parentStatus);
         return {ofItsKind ? Found::OthersOwn : Found::NotOwn, {}, path + ' ' + std::string(*strange)};
     }
 
@@ -159,27 +182,49 @@ Entry openOwn(const File& parent, const std::string& name, const std::string& pa
         return {Found::NotOwn, {}, replaced};
     if (!file)
         return {Found::Failed, {}, described(path, "cannot be opened", error)};
-    if (file.identity() != FileIdentity{status.st_dev, status.st_ino})
+    if (file.identity() != FileIdentity{deviceOf(status), status.stx_ino})
         return {Found::NotOwn, {}, replaced};
-    if ((status.st_mode & ALLPERMS) != kind.mode)
+    if ((status.stx_mode & ALLPERMS) != kind.mode)
         fchmod(file.descriptor(), kind.mode);
     return {Found::Own, std::move(file), {}};
 }
 
 /// A directory that the user or the system names, whose path may hold links. It is opened only to reach
 /// its entries, so that one that others may write to but not list serves too.
-Entry openParent(const std::string& path)
+std::optional<HeldDirectory> openNamed(const std::string& path, std::string& failure)
 {
-    File parent(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!parent)
-        return {Found::Failed, {}, described(path, "cannot be opened", errno)};
-    return {Found::Own, std::move(parent), {}};
+    File directory(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!directory) {
+        failure = described(path, "cannot be opened", errno);
+        return std::nullopt;
+    }
+    return HeldDirectory{std::move(directory), path};
 }
 
 /// Whether the user can make files in the directory; the reason is in errno when not.
 bool canMakeFilesIn(const File& directory)
 {
     return faccessat(directory.descriptor(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+/// Visits the names in the directory, which are read into a buffer of its own: at the start the heap may be
+/// too small for the C library's. The visitor is given the listing's descriptor, from which the entry can be
+/// reached. False, with the reason in errno, when the directory cannot be listed.
+bool visitNames(const File& directory,
+                const std::function<void(const File& listing, const char* name)>& visit)
+{
+    const File listing(openat(directory.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing)
+        return false;
+    alignas(dirent64) std::array<char, listingBufferSize> buffer;
+    ssize_t filled = 0;
+    while ((filled = getdents64(listing.descriptor(), buffer.data(), buffer.size())) > 0)
+        for (ssize_t offset = 0; offset < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(&buffer[offset]);
+            visit(listing, entry->d_name);
+            offset += entry->d_reclen;
+        }
+    return filled == 0;
 }
 
 /// The names that can be foreseen, in the order in which they are tried.
@@ -198,24 +243,15 @@ bool hasUnguessableShape(std::string_view name, std::string_view stem)
 }
 
 /// The names in the parent that have the shape of one that cannot be guessed, in their order. Only the
-/// names are read, into a buffer of its own: at the start the heap may be too small for the C library's. A
-/// directory that the user may not list shows none, which is no failure.
-bool unguessableNames(const OwnDirectory& parent, const std::string& stem, std::vector<std::string>& names,
+/// names are read. A directory that the user may not list shows none, which is no failure.
+bool unguessableNames(const HeldDirectory& parent, const std::string& stem, std::vector<std::string>& names,
                       std::string& failure)
 {
-    const File listing(openat(parent.handle.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!listing && errno == EACCES)
-        return true;
-    alignas(dirent64) std::array<char, listingBufferSize> buffer;
-    ssize_t filled = listing ? 0 : -1;
-    while (listing && (filled = getdents64(listing.descriptor(), buffer.data(), buffer.size())) > 0)
-        for (ssize_t offset = 0; offset < filled;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(&buffer[offset]);
-            if (hasUnguessableShape(entry->d_name, stem))
-                names.emplace_back(entry->d_name);
-            offset += entry->d_reclen;
-        }
-    if (filled < 0) {
+    const auto note = [&](const File&, const char* name) {
+        if (hasUnguessableShape(name, stem))
+            names.emplace_back(name);
+    };
+    if (!visitNames(parent.handle, note) && errno != EACCES) {
         failure = described(parent.path, "cannot be listed", errno);
         return false;
     }
@@ -227,8 +263,8 @@ bool unguessableNames(const OwnDirectory& parent, const std::string& stem, std::
 /// can be foreseen, in their order, then those with one that cannot be guessed, in the order of their
 /// names, until `visit` says to stop. False, with the reason, when an entry could not be looked at for any
 /// reason but its absence.
-bool visitOwnDirectories(const OwnDirectory& parent, const std::string& stem,
-                         const std::function<bool(OwnDirectory&&)>& visit, std::string& failure)
+bool visitOwnDirectories(const HeldDirectory& parent, const std::string& stem,
+                         const std::function<bool(HeldDirectory&&)>& visit, std::string& failure)
 {
     const auto look = [&](const std::vector<std::string>& names) {
         for (const std::string& name : names) {
@@ -252,8 +288,8 @@ bool visitOwnDirectories(const OwnDirectory& parent, const std::string& stem,
 /// The directory of that name, made for the user alone, or taken when a copy of the user's made it a moment
 /// ago. Nothing when the name is held by something else or the directory cannot hold files, and nothing
 /// with the reason when no directory can be made at all.
-std::optional<OwnDirectory> makeDirectory(const OwnDirectory& parent, const std::string& name,
-                                          std::string& failure)
+std::optional<HeldDirectory> makeDirectory(const HeldDirectory& parent, const std::string& name,
+                                           std::string& failure)
 {
     const std::string path = parent.path + '/' + name;
     const int made = [&] {
@@ -275,7 +311,7 @@ std::optional<OwnDirectory> makeDirectory(const OwnDirectory& parent, const std:
         failure = std::move(entry.failure);
     if (entry.found != Found::Own || !canMakeFilesIn(entry.file))
         return std::nullopt;
-    return OwnDirectory{std::move(entry.file), path};
+    return HeldDirectory{std::move(entry.file), path};
 }
 
 std::string randomName(const std::string& stem)
@@ -290,15 +326,16 @@ std::string randomName(const std::string& stem)
 }
 
 /// The first of ten names that no one else holds, else one that cannot be guessed.
-std::optional<OwnDirectory> makePrivateDirectoryIn(const OwnDirectory& parent, const std::string& stem,
-                                                   std::string& failure)
+std::optional<HeldDirectory> makePrivateDirectoryIn(const HeldDirectory& parent, const std::string& stem,
+                                                    std::string& failure)
 {
     for (const std::string& name : foreseenNames(stem))
-        if (std::optional<OwnDirectory> made = makeDirectory(parent, name, failure); made || !failure.empty())
+        if (std::optional<HeldDirectory> made = makeDirectory(parent, name, failure);
+            made || !failure.empty())
             return made;
     // Others hold all those names.
     for (int attempt = 0; attempt < randomNamesToTry; ++attempt)
-        if (std::optional<OwnDirectory> made = makeDirectory(parent, randomName(stem), failure);
+        if (std::optional<HeldDirectory> made = makeDirectory(parent, randomName(stem), failure);
             made || !failure.empty())
             return made;
     failure = parent.path + " has no name left for a private directory of the user's";
@@ -307,11 +344,11 @@ std::optional<OwnDirectory> makePrivateDirectoryIn(const OwnDirectory& parent, c
 
 /// One that a copy made before serves first, if files can still be made in it, so that every copy of the
 /// user meets in it, whichever names others have taken or given up since.
-std::optional<OwnDirectory> privateDirectoryIn(const OwnDirectory& parent, const std::string& stem,
-                                               std::string& failure)
+std::optional<HeldDirectory> privateDirectoryIn(const HeldDirectory& parent, const std::string& stem,
+                                                std::string& failure)
 {
-    std::optional<OwnDirectory> chosen;
-    const auto choose = [&](OwnDirectory&& found) {
+    std::optional<HeldDirectory> chosen;
+    const auto choose = [&](HeldDirectory&& found) {
         if (canMakeFilesIn(found.handle))
             chosen = std::move(found);
         return !chosen;
@@ -322,19 +359,13 @@ std::optional<OwnDirectory> privateDirectoryIn(const OwnDirectory& parent, const
 }
 
 /// The directory that the program was given, for its entries alone.
-std::optional<OwnDirectory> openGiven(const std::string& directory, std::string& failure)
+std::optional<HeldDirectory> openGiven(const std::string& directory, std::string& failure)
 {
-    const std::string host = withoutLastSlash(hostPath(directory));
-    Entry given = openParent(host);
-    if (!given.file) {
-        failure = std::move(given.failure);
-        return std::nullopt;
-    }
-    return OwnDirectory{std::move(given.file), host};
+    return openNamed(withoutLastSlash(hostPath(directory)), failure);
 }
 
 /// The counter of a counting place, made there if `make` and need be, for the user alone.
-Entry openCounter(const OwnDirectory& place, bool make)
+Entry openCounter(const HeldDirectory& place, bool make)
 {
     const std::string path = place.path + '/' + counterName;
     if (make) {
@@ -352,11 +383,11 @@ Entry openCounter(const OwnDirectory& place, bool make)
 
 /// The counting place of the copies that use the directory, and its counter, made if need be. Whoever may
 /// remove names in the directory may take the place away before the counter is in it; then another serves.
-std::optional<std::pair<OwnDirectory, File>> ownCounter(const OwnDirectory& given, std::string& failure)
+std::optional<std::pair<HeldDirectory, File>> ownCounter(const HeldDirectory& given, std::string& failure)
 {
     for (int attempt = 0; attempt < placeAttempts; ++attempt) {
         failure.clear();
-        std::optional<OwnDirectory> place = privateDirectoryIn(given, countingStem(), failure);
+        std::optional<HeldDirectory> place = privateDirectoryIn(given, countingStem(), failure);
         if (!place)
             return std::nullopt;
         Entry counter = openCounter(*place, true);
@@ -439,46 +470,45 @@ std::optional<std::string> userConfigDirectory()
     return std::nullopt;
 }
 
-bool canHoldTemporaryFiles(const std::string& directory)
+DirectoryChoice holdDirectory(const std::string& directory)
 {
-    return isDirectory(directory) && access(hostPath(directory).c_str(), W_OK | X_OK) == 0;
+    std::string failure;
+    std::optional<HeldDirectory> given = openGiven(directory, failure);
+    if (given && !canMakeFilesIn(given->handle)) {
+        failure = described(given->path, "cannot hold files", errno);
+        given.reset();
+    }
+    return {std::move(given), std::move(failure)};
 }
 
-void removeOwnFiles(const std::string& directory, std::string_view wildcard)
+void removeOwnFiles(const File& directory, std::string_view wildcard)
 {
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(hostPath(directory).c_str()), closedir);
-    if (!listing)
-        return;
-    while (const dirent* entry = readdir(listing.get())) {
+    visitNames(directory, [&](const File& listing, const char* name) {
         struct stat status;
-        if (matchesWildcard(entry->d_name, wildcard) &&
-            fstatat(dirfd(listing.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (matchesWildcard(name, wildcard) &&
+            fstatat(listing.descriptor(), name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(status.st_mode) && status.st_uid == geteuid())
-            unlinkat(dirfd(listing.get()), entry->d_name, 0);
-    }
+            unlinkat(listing.descriptor(), name, 0);
+    });
 }
 
 DirectoryChoice privateTemporaryDirectory()
 {
-    std::string parentPath = directoryFromEnvironment("TMPDIR").value_or("");
-    if (!canHoldTemporaryFiles(parentPath))
-        parentPath = "/tmp";
-    Entry parent = openParent(parentPath);
-    if (!parent.file)
-        return {std::nullopt, std::move(parent.failure)};
+    const std::optional<std::string> variable = directoryFromEnvironment("TMPDIR");
+    std::optional<HeldDirectory> parent = variable ? holdDirectory(*variable).place : std::nullopt;
     std::string failure;
-    const std::optional<OwnDirectory> chosen =
-        privateDirectoryIn({std::move(parent.file), parentPath}, temporaryStem(), failure);
-    if (!chosen)
-        return {std::nullopt, std::move(failure)};
-    return {chosen->path, {}};
+    if (!parent)
+        parent = openNamed("/tmp", failure);
+    std::optional<HeldDirectory> chosen =
+        parent ? privateDirectoryIn(*parent, temporaryStem(), failure) : std::nullopt;
+    return {std::move(chosen), std::move(failure)};
 }
 
 std::optional<std::string> copyCounter(const std::string& directory)
 {
     std::string failure;
-    const std::optional<OwnDirectory> given = openGiven(directory, failure);
-    const std::optional<OwnDirectory> place =
+    const std::optional<HeldDirectory> given = openGiven(directory, failure);
+    const std::optional<HeldDirectory> place =
         given ? privateDirectoryIn(*given, countingStem(), failure) : std::nullopt;
     return place ? std::optional(place->path + '/' + counterName) : std::nullopt;
 }
@@ -489,16 +519,14 @@ std::optional<std::string> copyCounter(const std::string& directory)
 // A copy looks for the other counters only after it has made its own and tried its lock. So of two copies
 // that start together, the later to look finds the other's counter, and either cannot take it or waits on it
 // while the other clears the directory.
-CopyCount countInstances(const std::string& directory, const std::function<void()>& whileAlone)
+CopyCount countInstances(const HeldDirectory& directory, const std::function<void()>& whileAlone)
 {
     static File own;
     std::string failure;
-    const std::optional<OwnDirectory> given = openGiven(directory, failure);
-    std::optional<std::pair<OwnDirectory, File>> counting =
-        given ? ownCounter(*given, failure) : std::nullopt;
+    std::optional<std::pair<HeldDirectory, File>> counting = ownCounter(directory, failure);
     if (!counting)
         return unknown(std::move(failure));
-    const OwnDirectory* const place = &counting->first;
+    const HeldDirectory* const place = &counting->first;
     own = std::move(counting->second);
     const std::string ownPath = place->path + '/' + counterName;
     Take take = takeExclusively(own);
@@ -507,7 +535,7 @@ CopyCount countInstances(const std::string& directory, const std::function<void(
 
     std::vector<Counter> others;
     const std::optional<FileIdentity> ownPlace = place->handle.identity();
-    const auto collect = [&](OwnDirectory&& other) {
+    const auto collect = [&](HeldDirectory&& other) {
         if (other.handle.identity() == ownPlace)
             return true;
         Entry entry = openCounter(other, false);
@@ -517,7 +545,7 @@ CopyCount countInstances(const std::string& directory, const std::function<void(
             failure = std::move(entry.failure);
         return failure.empty();
     };
-    if (!visitOwnDirectories(*given, countingStem(), collect, failure))
+    if (!visitOwnDirectories(directory, countingStem(), collect, failure))
         return unknown(std::move(failure));
 
     for (auto other = others.begin(); take == Take::Taken && other != others.end(); ++other)

@@ -1,6 +1,8 @@
 /// Directories of the host. No path returned here ends in a slash.
 #pragma once
 
+#include "platform/files.h"
+
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -22,25 +24,35 @@ bool listDirectory(const std::string& directory, const std::function<void(const 
 /// "quorvel" in the user's XDG configuration directory, whether or not it exists; nothing without a home.
 std::optional<std::string> userConfigDirectory();
 
-/// Whether this is a directory in which the user can make files.
-bool canHoldTemporaryFiles(const std::string& directory);
+/// A directory that the program holds open for as long as it uses it, and the path by which reports name
+/// it. What is made, read, listed or removed in it goes through the descriptor, so that a rename, a link or
+/// a mount that someone makes along the path later changes nothing for the program.
+struct HeldDirectory {
+    File handle;
+    std::string path;
+};
 
-/// Removes the regular files of the user's own whose names match the wildcard (see matchesWildcard). A link,
-/// a directory and another user's file stay, whatever their names.
-void removeOwnFiles(const std::string& directory, std::string_view wildcard);
-
-/// What the search for a directory of the program's own came to: its path, or why there is none, in words
-/// for the user that name the path that failed.
+/// What the search for a directory came to: the directory, or why there is none, in words for the user that
+/// name the path that failed.
 struct DirectoryChoice {
-    std::optional<std::string> path;
+    std::optional<HeldDirectory> place;
     std::string failure;
 };
 
+/// The directory to which the path leads now, if the user can make files in it. The path is the host's, and
+/// a trailing slash is dropped.
+DirectoryChoice holdDirectory(const std::string& directory);
+
+/// Removes the regular files of the user's own whose names match the wildcard (see matchesWildcard). A link,
+/// a directory and another user's file stay, whatever their names.
+void removeOwnFiles(const File& directory, std::string_view wildcard);
+
 /// A directory under the system's temporary directory ($TMPDIR, else /tmp), made if need be, that is the
-/// user's own and not a symbolic link, in which the user can make files. What the program makes there is
-/// the user's alone; a file system that keeps no modes may show other bits all the same. One that the user
-/// has already serves first, so that all copies of the user choose the same. Otherwise it gets the first of
-/// ten names that can be foreseen, and when other users hold them all, one that cannot be guessed.
+/// user's own and neither a symbolic link nor a mount point, in which the user can make files. What the
+/// program makes there is the user's alone; a file system that keeps no modes may show other bits all the
+/// same. One that the user has already serves first, so that all copies of the user choose the same.
+/// Otherwise it gets the first of ten names that can be foreseen, and when others hold them all, one that
+/// cannot be guessed.
 DirectoryChoice privateTemporaryDirectory();
 
 /// The file whose locks count the copies of the program that use the directory: one in a private directory
@@ -63,4 +75,4 @@ struct CopyCount {
 /// them, so they still count each other. The count is unknown when a counter cannot be made, opened or
 /// locked for any reason but its absence, is not a file of the user's own, or is held by a copy that does not
 /// let go.
-CopyCount countInstances(const std::string& directory, const std::function<void()>& whileAlone);
+CopyCount countInstances(const HeldDirectory& directory, const std::function<void()>& whileAlone);

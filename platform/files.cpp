@@ -39,6 +39,24 @@ bool isOwnRegular(const struct stat& status)
     return S_ISREG(status.st_mode) && status.st_uid == geteuid();
 }
 
+/// The file, if it is a regular one of the user's own with no other name; else a closed one.
+File refuseUnlessOwnAlone(File file)
+{
+    struct stat status;
+    if (file && (fstat(file.descriptor(), &status) != 0 || !isOwnRegular(status) || status.st_nlink != 1)) {
+        file.close();
+        errno = EACCES;
+    }
+    return file;
+}
+
+/// Whether removing this name would take a device's name from everyone: a failed save removes its file,
+/// and with enough rights it could be a device.
+bool isDevice(const struct stat& status)
+{
+    return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
+}
+
 /// Repeats a system call, which is told how many bytes are done, until all are or it moves no more.
 template <typename Call>
 long transfer(size_t size, Call call)
@@ -102,13 +120,13 @@ File File::openForReading(const std::string& path)
 
 File File::openOwnForReading(const std::string& path)
 {
-    File file = openFile(path, O_RDONLY | O_NOFOLLOW);
-    struct stat status;
-    if (file && (fstat(file.descriptor(), &status) != 0 || !isOwnRegular(status) || status.st_nlink != 1)) {
-        file.close();
-        errno = EACCES;
-    }
-    return file;
+    return refuseUnlessOwnAlone(openFile(path, O_RDONLY | O_NOFOLLOW));
+}
+
+File File::openOwnForReading(const File& directory, const std::string& name)
+{
+    constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    return refuseUnlessOwnAlone(File(openat(directory.descriptor(), name.c_str(), flags)));
 }
 
 File File::create(const std::string& path, Access access)
@@ -132,6 +150,13 @@ File File::createExclusively(const std::string& path)
 {
     const OwnerOnlyCreation ownerOnly;
     return openFile(path, O_RDWR | O_CREAT | O_EXCL, privateMode);
+}
+
+File File::createExclusively(const File& directory, const std::string& name)
+{
+    const OwnerOnlyCreation ownerOnly;
+    constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    return File(openat(directory.descriptor(), name.c_str(), flags, privateMode));
 }
 
 std::optional<FileIdentity> File::identity() const
@@ -241,6 +266,12 @@ bool isOwnRegularFile(const char* hostPath)
     return lstat(hostPath, &status) == 0 && isOwnRegular(status);
 }
 
+bool isOwnRegularFile(const File& directory, const char* name)
+{
+    struct stat status;
+    return fstatat(directory.descriptor(), name, &status, AT_SYMLINK_NOFOLLOW) == 0 && isOwnRegular(status);
+}
+
 bool isDirectory(const std::string& path)
 {
     struct stat status;
@@ -256,14 +287,24 @@ bool isSameFile(const std::string& a, const std::string& b)
 
 bool removeFile(const std::string& path)
 {
-    // A failed save removes its file, and with enough rights that would take a device's name from everyone.
     const std::string name = hostPath(path);
     struct stat status;
-    if (lstat(name.c_str(), &status) == 0 && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
+    if (lstat(name.c_str(), &status) == 0 && isDevice(status)) {
         errno = EPERM;
         return false;
     }
     return unlink(name.c_str()) == 0;
+}
+
+bool removeFile(const File& directory, const std::string& name)
+{
+    struct stat status;
+    if (fstatat(directory.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        isDevice(status)) {
+        errno = EPERM;
+        return false;
+    }
+    return unlinkat(directory.descriptor(), name.c_str(), 0) == 0;
 }
 
 bool renameFile(const std::string& from, const std::string& to)
@@ -309,6 +350,12 @@ uint64_t freeDiskSpace(const std::string& directory)
 {
     struct statvfs disk;
     return statvfs(hostPath(directory).c_str(), &disk) == 0 ? uint64_t{disk.f_bavail} * disk.f_frsize : 0;
+}
+
+uint64_t freeDiskSpace(const File& directory)
+{
+    struct statvfs disk;
+    return fstatvfs(directory.descriptor(), &disk) == 0 ? uint64_t{disk.f_bavail} * disk.f_frsize : 0;
 }
 
 std::string shippedDirectory()

@@ -47,6 +47,11 @@ public:
     static File openForAppending(const std::string& path);
     /// Creates a private file for reading and writing, whatever the umask; fails when the name exists.
     static File createExclusively(const std::string& path);
+    /// The same, under a name in the open directory, without following a link.
+    static File createExclusively(const File& directory, const std::string& name);
+    /// Opens, without following a link, a regular file that the user owns and that has no other name, under
+    /// its name in the open directory.
+    static File openOwnForReading(const File& directory, const std::string& name);
 
     File() = default;
     explicit File(int descriptor) : handle(descriptor) {}
@@ -91,10 +96,14 @@ bool fileExists(const std::string& path);
 /// Whether the path leads, without following a link, to a regular file that the user owns. The path is the
 /// host's already, and nothing is allocated, so that this serves at an exit too.
 bool isOwnRegularFile(const char* hostPath);
+/// The same for a name in the open directory.
+bool isOwnRegularFile(const File& directory, const char* name);
 bool isDirectory(const std::string& path);
 /// Whether both paths lead to one existing file.
 bool isSameFile(const std::string& a, const std::string& b);
 bool removeFile(const std::string& path);
+/// Removes a name in the open directory, as removeFile() does.
+bool removeFile(const File& directory, const std::string& name);
 /// Replaces `to` in one step.
 bool renameFile(const std::string& from, const std::string& to);
 
@@ -106,6 +115,7 @@ bool hasSpareDescriptors(int count);
 
 /// Free bytes on the disk that holds the directory; 0 when that cannot be told.
 uint64_t freeDiskSpace(const std::string& directory);
+uint64_t freeDiskSpace(const File& directory);
 
 /// The directory of the files that come with the program, in the build folder or after installing.
 std::string shippedDirectory();

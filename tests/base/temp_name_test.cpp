@@ -67,7 +67,7 @@ TEST_F(TempNames, OnlyOurOwnStaleFilesAreRemoved)
         scratch.write(name, "");
     ASSERT_EQ(symlink("kept/QVL00002.$$$", scratch.path("QVL00003.$$$").c_str()), 0);
     ASSERT_EQ(mkdir(scratch.path("QVL00004.$$$").c_str(), S_IRWXU), 0);
-    removeStaleTemporaryFiles(scratch.path());
+    removeStaleTemporaryFiles(holdDirectory(scratch.path()).place.value());
     EXPECT_THAT(scratch.names(),
                 ElementsAre("OTHER.$$$", "QVL00001.TXT", "QVL00003.$$$", "QVL00004.$$$", "kept"));
     EXPECT_THAT(scratch.names("kept"), ElementsAre("QVL00002.$$$"));

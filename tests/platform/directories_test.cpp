@@ -43,7 +43,10 @@ mode_t modeOf(const std::string& path)
 std::string countIn(
     const std::string& directory, const std::function<void()>& whileAlone = [] {})
 {
-    const CopyCount copies = countInstances(directory, whileAlone);
+    const DirectoryChoice held = holdDirectory(directory);
+    if (!held.place)
+        return "unknown: " + held.failure;
+    const CopyCount copies = countInstances(*held.place, whileAlone);
     switch (copies.count) {
     case InstanceCount::Alone:
         return "alone";
@@ -52,6 +55,13 @@ std::string countIn(
     default:
         return "unknown: " + copies.failure;
     }
+}
+
+/// The path of the private temporary directory that a start would choose now.
+std::optional<std::string> privatePath()
+{
+    const DirectoryChoice choice = privateTemporaryDirectory();
+    return choice.place ? std::optional(choice.place->path) : std::nullopt;
 }
 
 /// The name of the user's first counting directory.
@@ -160,19 +170,18 @@ TEST(Directories, ThePrivateDirectoryIsTheUsersOwnAndNeverALink)
 {
     const ScratchDirectory scratch;
     setenv("TMPDIR", scratch.path().c_str(), true);
-    const std::string first = privateTemporaryDirectory().path.value();
+    const std::string first = privatePath().value();
     EXPECT_THAT(first, StartsWith(scratch.path("")));
-    EXPECT_EQ(privateTemporaryDirectory().path, first);
+    EXPECT_EQ(privatePath(), first);
 
     // Only the user can have opened it to others. It is closed again, and serves.
     chmod(first.c_str(), ACCESSPERMS);
-    EXPECT_EQ(privateTemporaryDirectory().path, first);
+    EXPECT_EQ(privatePath(), first);
     EXPECT_EQ(modeOf(first), S_IRWXU);
 
     ASSERT_TRUE(renameFile(first, scratch.path("elsewhere")));
     ASSERT_EQ(symlink("elsewhere", first.c_str()), 0);
-    EXPECT_THAT(privateTemporaryDirectory().path.value(),
-                testing::Not(testing::AnyOf(first, scratch.path("elsewhere"))));
+    EXPECT_THAT(privatePath().value(), testing::Not(testing::AnyOf(first, scratch.path("elsewhere"))));
 }
 
 TEST(Directories, EveryCopyOfTheUserFindsTheCounterWhateverItsTmpdirAndTheDirectorysMode)
@@ -344,7 +353,8 @@ TEST(Directories, AFileSystemThatBecameReadOnlyStillCountsButHoldsNoTemporaryFil
             return std::string("no read-only /tmp");
         unsetenv("TMPDIR");
         const DirectoryChoice temporary = privateTemporaryDirectory();
-        return counted + " | " + temporary.path.value_or("none") + " | " + temporary.failure;
+        return counted + " | " + (temporary.place ? temporary.place->path : "none") + " | " +
+               temporary.failure;
     });
     EXPECT_THAT(seen, StartsWith("several | none | /tmp/" + stem));
     EXPECT_THAT(seen, HasSubstr(std::strerror(EROFS)));
@@ -434,9 +444,9 @@ TEST_P(FileSystemWithoutModes, ServesAsItIsAndGetsOneDirectoryOfEachKind)
     // Each count in a child of its own, whose counter does not keep the mount busy.
     const auto count = [&] { return inChildProcess([&] { return countIn(exfat.point); }); };
     EXPECT_EQ(count(), "alone");
-    EXPECT_EQ(privateTemporaryDirectory().path, temporary);
+    EXPECT_EQ(privatePath(), temporary);
     EXPECT_EQ(count(), "alone");
-    EXPECT_EQ(privateTemporaryDirectory().path, temporary);
+    EXPECT_EQ(privatePath(), temporary);
     EXPECT_THAT(scratch.names("exfat"),
                 testing::UnorderedElementsAre(countingStem(), temporary.substr(exfat.point.size() + 1)));
     EXPECT_NE(modeOf(temporary), S_IRWXU) << "the file system kept a mode";
@@ -589,7 +599,7 @@ TEST_F(OtherUser, KeepsTheirFilesThroughACleanUp)
 {
     ASSERT_EQ(run({"touch", shared + "/QVL00001.$$$"}), 0);
     File(open((shared + "/QVL00002.$$$").c_str(), O_CREAT | O_WRONLY, S_IRUSR | S_IWUSR));
-    removeOwnFiles(shared, "QV*.$$$");
+    removeOwnFiles(holdDirectory(shared).place.value().handle, "QV*.$$$");
     EXPECT_THAT(scratch.names("shared"), testing::ElementsAre("QVL00001.$$$"));
 }
 
@@ -599,11 +609,11 @@ TEST_F(OtherUser, CannotMoveACopyToAnotherPlaceByGivingUpAName)
     const std::string temporary = shared + "/quorvel-" + std::to_string(geteuid());
     const std::string counting = shared + '/' + countingStem();
     ASSERT_EQ(run({"mkdir", temporary, counting}), 0);
-    EXPECT_EQ(privateTemporaryDirectory().path, temporary + "-1");
+    EXPECT_EQ(privatePath(), temporary + "-1");
     EXPECT_EQ(copyCounter(shared), counting + "-1/quorvel-copies");
 
     ASSERT_EQ(run({"rmdir", temporary, counting}), 0);
-    EXPECT_EQ(privateTemporaryDirectory().path, temporary + "-1");
+    EXPECT_EQ(privatePath(), temporary + "-1");
     EXPECT_EQ(copyCounter(shared), counting + "-1/quorvel-copies");
 }
 
@@ -645,7 +655,7 @@ TEST_F(OtherUser, CannotTakeThePrivateDirectory)
     mkdir(scratch.path("mine").c_str(), S_IRWXU);
     ASSERT_EQ(run({"ln", "-s", scratch.path("mine"), stem + "-link01"}), 0);
 
-    const std::optional<std::string> directory = privateTemporaryDirectory().path;
+    const std::optional<std::string> directory = privatePath();
     ASSERT_TRUE(directory);
     EXPECT_THAT(*directory, StartsWith(stem + '-'));
     EXPECT_THAT(*directory, testing::Not(testing::AnyOfArray(taken)));
@@ -654,7 +664,7 @@ TEST_F(OtherUser, CannotTakeThePrivateDirectory)
     ASSERT_EQ(lstat(directory->c_str(), &status), 0);
     EXPECT_EQ(status.st_mode, S_IFDIR | S_IRWXU);
     EXPECT_EQ(status.st_uid, geteuid());
-    EXPECT_EQ(privateTemporaryDirectory().path, directory);
+    EXPECT_EQ(privatePath(), directory);
     EXPECT_EQ(countIn(*directory), "alone");
 }
 
@@ -709,7 +719,7 @@ TEST_F(OtherUser, AnOddUmaskOrALeftoverModeRefusesNoLaterStart)
         [&] {
             umask(ALLPERMS);
             setenv("TMPDIR", theirs.c_str(), true);
-            const std::string temporary = privateTemporaryDirectory().path.value_or("none");
+            const std::string temporary = privatePath().value_or("none");
             const std::string holder = theirs + '/' + countingStem();
             std::string report = modes(temporary, holder, countIn(theirs));
 
@@ -719,7 +729,7 @@ TEST_F(OtherUser, AnOddUmaskOrALeftoverModeRefusesNoLaterStart)
                 chmod(holder.c_str(), left);
                 chmod(temporary.c_str(), left);
                 // Its stale files are found by the clean-up only if the same directory serves.
-                const bool same = privateTemporaryDirectory().path == temporary;
+                const bool same = privatePath() == temporary;
                 report += " | " + modes(temporary, holder, countIn(theirs)) + (same ? " same" : " moved");
             }
             return report;

@@ -79,14 +79,13 @@ TEST_F(Documents, ReaderCopesWithADamagedFile)
     scratch.write(name.substr(scratch.path().size() + 1), "a\033?b\033A\7\7\7\7c\033S\0\0"s);
     EXPECT_EQ(describe(text), "ab<A>c");
 
-    // A regular file of the user's that is mounted onto the name is not the one that was made, and reads as
-    // missing until it goes again. A mount takes a namespace of this test's own.
+    // A file that is mounted onto the name in another namespace changes nothing for the directory that the
+    // program holds. A mount takes a namespace of this test's own.
     if (geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
         ASSERT_EQ(mount("/proc/self/mem", name.c_str(), nullptr, MS_BIND, nullptr), 0);
-        EXPECT_FALSE(RecordReader(text->records).isOpen());
+        EXPECT_EQ(describe(text), "ab<A>c");
         umount(name.c_str());
-        EXPECT_TRUE(RecordReader(text->records).isOpen());
     }
 
     // One that cannot be read, as on a failing disk.
