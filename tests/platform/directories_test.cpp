@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <poll.h>
 #include <sched.h>
 #include <spawn.h>
@@ -699,6 +700,119 @@ while True:
         EXPECT_THAT(countIn(open), testing::AnyOf("alone", HasSubstr(std::strerror(ENOENT)))) << i;
     finish();
     EXPECT_THAT(scratch.names("mine"), testing::IsEmpty());
+}
+
+TEST_F(OtherUser, CannotMakeAStartClearAnotherPlaceBySwappingItsDirectoryForALink)
+{
+    // A copy runs with its files in a place of the user's own; it was started with another TMPDIR.
+    const std::string stem = "quorvel-" + std::to_string(geteuid());
+    const std::string running = scratch.path("own/" + stem);
+    mkdir(scratch.path("own").c_str(), S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH);
+    const File counter = runningCopyIn(running + '/' + countingStem());
+    const std::string live = scratch.write("own/" + stem + "/QVL00001.$$$", "a page");
+
+    // Others may rename the user's entries in this TMPDIR: it has no sticky bit.
+    const std::string open = scratch.path("open");
+    mkdir(open.c_str(), 0);
+    chmod(open.c_str(), ACCESSPERMS);
+    setenv("TMPDIR", open.c_str(), true);
+    ASSERT_EQ(privatePath(), open + '/' + stem);
+    ASSERT_EQ(run({"ln", "-s", running, open + "/decoy"}), 0);
+    const char* swapper = R"(
+import ctypes, os, sys, threading
+exchange = ctypes.CDLL(None).renameat2
+os.chdir(sys.argv[1])
+threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
+open("swapping", "w").close()
+while True:
+    exchange(-100, sys.argv[2].encode(), -100, b"decoy", 2)
+)";
+    start({"/usr/bin/python3", "-c", swapper, open, stem});
+    ASSERT_TRUE(eventually([&] { return fileExists(open + "/swapping"); }));
+
+    // Each start as the program makes it: the choice, the count, and the clean-up of a copy that is alone.
+    constexpr int starts = 200;
+    for (int i = 0; i < starts; ++i)
+        inChildProcess([] {
+            const DirectoryChoice chosen = privateTemporaryDirectory();
+            if (chosen.place)
+                countInstances(*chosen.place, [&] { removeOwnFiles(chosen.place->handle, "QV*.$$$"); });
+            return std::string();
+        });
+    finish();
+    EXPECT_TRUE(fileExists(live));
+}
+
+/// A file system of another user's, mounted as fusermount mounts one, that nobody serves: what the kernel
+/// does not know already would be asked of it, and never answered. It goes when the test ends.
+class UnservedMount {
+public:
+    UnservedMount(const std::string& point, uid_t owner, bool allowOther) : point(point)
+    {
+        connection = File(open("/dev/fuse", O_RDWR | O_CLOEXEC));
+        const std::string options = "fd=" + std::to_string(connection.descriptor()) +
+                                    ",rootmode=40000,user_id=" + std::to_string(owner) +
+                                    ",group_id=" + std::to_string(owner) + (allowOther ? ",allow_other" : "");
+        if (!connection)
+            whyNot = "/dev/fuse cannot be opened";
+        else if (mount("unserved", point.c_str(), "fuse", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+            whyNot = "FUSE cannot mount: " + std::string(std::strerror(errno));
+    }
+
+    ~UnservedMount()
+    {
+        // Whatever waits for an answer fails once the connection goes.
+        connection.close();
+        umount2(point.c_str(), MNT_DETACH);
+    }
+
+    UnservedMount(const UnservedMount&) = delete;
+    UnservedMount& operator=(const UnservedMount&) = delete;
+
+    std::optional<std::string> whyNot;
+
+private:
+    std::string point;
+    File connection;
+};
+
+TEST_F(OtherUser, CannotRefuseOrHoldUpTheStartWithAMountOfTheirs)
+{
+    constexpr uid_t thirdUser = 65533;
+    const struct {
+        uid_t user;
+        bool allowOther; ///< As where fuse.conf grants user_allow_other: then the mount can show any owner.
+    } cases[] = {{thirdUser, false}, {0, true}};
+    for (const auto& [user, allowOther] : cases) {
+        // Where the user's private directory and counting directory would go.
+        const std::string suffix = std::to_string(user);
+        const std::string names[] = {"quorvel-" + suffix, "quorvel-copies-" + suffix};
+        std::vector<std::unique_ptr<UnservedMount>> mounts;
+        for (const std::string& name : names) {
+            ASSERT_EQ(run({"mkdir", shared + '/' + name}), 0);
+            mounts.push_back(std::make_unique<UnservedMount>(shared + '/' + name, id, allowOther));
+            if (mounts.back()->whyNot)
+                GTEST_SKIP() << *mounts.back()->whyNot;
+        }
+
+        std::string seen;
+        std::atomic<bool> done = false;
+        std::thread starting([&] {
+            seen = inChildProcess(
+                [&] {
+                    setenv("TMPDIR", shared.c_str(), true);
+                    return privatePath().value_or("none") + " | " + countIn(shared);
+                },
+                user);
+            done = true;
+        });
+        const bool ended = eventually([&] { return done.load(); });
+        mounts.clear();
+        starting.join();
+        EXPECT_TRUE(ended) << user;
+        EXPECT_EQ(seen, shared + '/' + names[0] + "-1 | alone") << user;
+        EXPECT_TRUE(fileExists(shared + '/' + names[1] + "-1/quorvel-copies")) << user;
+    }
 }
 
 TEST_F(OtherUser, AnOddUmaskOrALeftoverModeRefusesNoLaterStart)
