@@ -4,10 +4,16 @@
 #include "base/memory.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/temp_name.h"
 #include "render/window/url_window.h"
+#include "tests/support/child_process.h"
 #include "tests/support/desktop.h"
 #include "ui/history.h"
 #include "ui/window.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +53,54 @@ protected:
     MemoryTerminal screen;
     std::optional<TQuorvel> app;
 };
+
+TEST(Start, TemporaryFilesStayInThePlaceThatWasCountedInWhateverOthersRenameAlongItsPath)
+{
+    if (const std::optional<std::string> why = whyNoOtherUser())
+        GTEST_SKIP() << *why;
+    setenv("QUORVEL_PAUSE_PERCENT", "0", 1);
+    const ScratchDirectory scratch;
+    chmod(scratch.path().c_str(), S_IRWXU | S_IXOTH);
+    // Others may rename the user's entries in this TMPDIR: it has no sticky bit.
+    const std::string open = scratch.path("open");
+    mkdir(open.c_str(), 0);
+    chmod(open.c_str(), ACCESSPERMS);
+    const std::string mine = scratch.path("mine");
+    mkdir(mine.c_str(), S_IRWXU);
+    setenv("TMPDIR", open.c_str(), 1);
+    progdir = scratch.path();
+    scratch.write("QUORVEL.CFG", "networked=NO\n");
+    MemoryTerminal screen;
+    std::optional<TQuorvel> app(std::in_place);
+    const std::string place = tempdir.value();
+    ASSERT_EQ(place, open + "/quorvel-" + std::to_string(geteuid()));
+
+    const std::string moved = open + "/moved";
+    const std::string leftByOthers[] = {mine, "/nowhere"};
+    std::vector<std::unique_ptr<TTempName>> names;
+    for (const std::string& target : leftByOthers) {
+        const std::string done = inChildProcess(
+            [&] {
+                const bool renamed = target == mine ? std::rename(place.c_str(), moved.c_str()) == 0
+                                                    : unlink(place.c_str()) == 0;
+                return std::string(renamed && symlink(target.c_str(), place.c_str()) == 0 ? "done"
+                                                                                          : "failed");
+            },
+            otherUser);
+        ASSERT_EQ(done, "done") << target;
+        names.push_back(std::make_unique<TTempName>());
+        EXPECT_TRUE(names.back()->create()) << target;
+        const std::string fileName = names.back()->name().substr(place.size() + 1);
+        EXPECT_TRUE(isOwnRegularFile((moved + '/' + fileName).c_str())) << target;
+    }
+    EXPECT_THAT(scratch.names("mine"), testing::IsEmpty());
+
+    // The files go at the exit, from wherever the place went.
+    names.clear();
+    app.reset();
+    EXPECT_THAT(scratch.names("open/moved"),
+                testing::ElementsAre("quorvel-copies-" + std::to_string(geteuid())));
+}
 
 TEST_F(Application, NamesItselfForServers)
 {
