@@ -11,9 +11,7 @@ namespace {
 
 constexpr char filler = '_';
 constexpr int minFieldWidth = 20;
-constexpr int maxFieldWidth = 72;
 constexpr int minRows = 6;
-constexpr int maxRows = 200;
 constexpr size_t minLabelWidth = 2;
 constexpr size_t listPadding = 2;
 constexpr int maxOptions = 20000;
@@ -294,7 +292,7 @@ void HTMLObject::putTextArea(std::string_view name, TextAreaSize wanted, std::st
     const Extent extent = extentOf(toScreenLines(content, text->code));
     const int columns = std::min(wanted.columns > 0 ? wanted.columns : extent.columns, maxFieldWidth);
     const int wantedRows = wanted.rows > 0 ? wanted.rows : std::max(extent.rows, minRows);
-    const int rows = std::min(wantedRows, maxRows);
+    const int rows = std::min(wantedRows, maxTextAreaRows);
     if (rows < wantedRows)
         alerts.rows.raise();
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,41 @@ struct InputFields {
     int32_t size = 0;
     int32_t state = 0; ///< 1 when checked; a text area's rows.
 };
+
+/// The widest field that a page's control is given, in characters: a text area's most columns.
+constexpr int32_t maxFieldWidth = 72;
+constexpr int32_t maxTextAreaRows = 200;
+
+/// The least and the most of an Input record's numbers that the writer writes. A reader holds what it
+/// takes to them, because a damaged file may hold any number. Sizes are left out: no reader keeps them.
+struct InputBounds {
+    int32_t leastLength = INT32_MIN;
+    int32_t mostLength = INT32_MAX;
+    int32_t leastState = 0;
+    int32_t mostState = 1;
+};
+
+/// None for a type that no Input record has: a link, and a list, whose field follows its options.
+constexpr std::optional<InputBounds> writtenBounds(ControlType type)
+{
+    switch (type) {
+    case ControlType::TextArea:
+        return InputBounds{1, maxFieldWidth, 1, maxTextAreaRows};
+    case ControlType::Button:
+    case ControlType::Checkbox:
+    case ControlType::File:
+    case ControlType::Hidden:
+    case ControlType::Image:
+    case ControlType::Password:
+    case ControlType::Radio:
+    case ControlType::Reset:
+    case ControlType::Submit:
+    case ControlType::Text:
+        return InputBounds{};
+    default:
+        return std::nullopt;
+    }
+}
 
 /// A record, or a run of text. Only the fields of its kind are set.
 struct Record {
