@@ -7,6 +7,8 @@
 #include "render/document/converters.h"
 #include "render/window/line_breaker.h"
 
+#include <algorithm>
+
 namespace {
 
 /// Items between two looks at the keyboard and at memory. Both are powers of two.
@@ -34,6 +36,25 @@ std::string_view reasonWords(LeftOutReason reason)
     return "memory is short";
 }
 
+/// The numbers held to what the writer puts in an Input record of that type, since a damaged record file may
+/// hold any; none for a type that such a record never has.
+std::optional<InputFields> asWritten(const InputFields& fields)
+{
+    // A list's own record begins it without numbers, which its options then give. A damaged Input record
+    // of one is taken as that.
+    if (fields.type == ControlType::Select)
+        return InputFields{.type = ControlType::Select};
+    const std::optional<InputBounds> bounds = writtenBounds(fields.type);
+    if (!bounds)
+        return std::nullopt;
+    // A negative number counts as none.
+    return InputFields{
+        .type = fields.type,
+        .maxLength = std::clamp(fields.maxLength, std::max(bounds->leastLength, 0), bounds->mostLength),
+        .state = std::clamp(fields.state, std::max(bounds->leastState, 0), bounds->mostState),
+    };
+}
+
 class Formatter {
 public:
     Formatter(HText& source, int width, Rendering& target)
@@ -54,7 +75,9 @@ private:
     void endSelectRegion();
     void endRegion();
     void newForm(const HTChildAnchor* anchor);
+    void newInput(HTChildAnchor* anchor, const InputFields& fields);
     void newCtrl(HTChildAnchor* anchor, const InputFields& fields);
+    void skipCtrl();
     void addOption(HTChildAnchor* option, bool selected);
 
     HText& document;
@@ -141,7 +164,7 @@ void Formatter::obey(const Record& record)
     case RecordKind::BeginForm:
         return newForm(record.anchor);
     case RecordKind::Input:
-        return newCtrl(record.anchor, record.input);
+        return newInput(record.anchor, record.input);
     case RecordKind::BeginSelect:
         return newCtrl(nullptr, {.type = ControlType::Select});
     case RecordKind::Option:
@@ -206,26 +229,38 @@ void Formatter::newForm(const HTChildAnchor* anchor)
     currentForm->isCut = HText_isFormCut(&document, anchor);
 }
 
+void Formatter::newInput(HTChildAnchor* anchor, const InputFields& fields)
+{
+    // A letter that no Input record has tells nothing of what the control was, so its field is shown as
+    // text, as one outside a form is, rather than made into something that the user could submit or change.
+    if (const std::optional<InputFields> written = asWritten(fields))
+        newCtrl(anchor, *written);
+    else
+        skipCtrl();
+}
+
 void Formatter::newCtrl(HTChildAnchor* anchor, const InputFields& fields)
 {
-    if (!currentForm) {
-        currentCtrl = nullptr;
-        openRegions.push_back(nullptr);
-        return;
-    }
+    if (!currentForm)
+        return skipCtrl();
     TRegion* const region = beginRegion(anchor, fields.type);
     if (!region)
         return;
 
-    // A damaged record file may hold numbers that the writer never writes.
-    const int maxLength = std::max(fields.maxLength, 0), state = std::max(fields.state, 0);
-    TCtrl& control = currentForm->controls.append(
-        {currentForm, region, fields.type, maxLength, state, state, Slice(rendering.options)});
+    TCtrl& control = currentForm->controls.append({currentForm, region, fields.type, fields.maxLength,
+                                                   fields.state, fields.state, Slice(rendering.options)});
     region->control = &control;
     if (control.type == ControlType::Radio)
         currentForm->radioButtons.append(&control);
     if (control.type == ControlType::Select)
         currentCtrl = &control;
+}
+
+/// A control whose field is shown as text. Its end still comes.
+void Formatter::skipCtrl()
+{
+    currentCtrl = nullptr;
+    openRegions.push_back(nullptr);
 }
 
 void Formatter::addOption(HTChildAnchor* option, bool selected)

@@ -45,6 +45,16 @@ protected:
         write(HTStyleNamed(styleSheet, style), text);
     }
 
+    /// A form that holds one control, whose field reads "field".
+    void writeForm(const InputFields& fields)
+    {
+        write("Normal", "");
+        HText_beginForm(document.get(), HTAnchor_findChild(document->anchor.get(), "form").get());
+        HText_cpyInput(document.get(), HTAnchor_findChild(document->anchor.get(), "control").get(), fields);
+        HText_appendText(document.get(), "field");
+        HText_endAnchor(document.get());
+    }
+
     /// The lines with their indents, from behind the one that the change of style ends.
     Lines format(int width)
     {
@@ -241,6 +251,53 @@ TEST_F(Formatter, TakesNoControlNumbersThatTheWriterNeverWrites)
     ASSERT_EQ(rendering->controls.size(), 1u);
     const TCtrl& made = rendering->controls[0];
     EXPECT_EQ(std::tuple(made.maxLength, made.initialState, made.currentState), std::tuple(0, 0, 0));
+}
+
+TEST_F(Formatter, HoldsControlNumbersToWhatTheWriterWritesForTheirType)
+{
+    constexpr int32_t huge = INT32_MAX;
+    const struct {
+        InputFields damaged;
+        int maxLength;
+        int state;
+    } cases[] = {
+        // A field keeps the maxLength that the page gave, however large; its state tells whether it was
+        // checked.
+        {{ControlType::Text, huge, huge, huge}, huge, 1},
+        {{ControlType::Password, huge, -1, -1}, huge, 0},
+        {{ControlType::Hidden, -4, huge, 2}, 0, 1},
+        {{ControlType::Checkbox, 0, 0, huge}, 0, 1},
+        {{ControlType::Radio, huge, huge, huge}, huge, 1},
+        // A text area's numbers are its columns and rows.
+        {{ControlType::TextArea, huge, 0, huge}, maxFieldWidth, maxTextAreaRows},
+        {{ControlType::TextArea, -3, huge, 0}, 1, 1},
+        // A list has none of its own: they come from its options.
+        {{ControlType::Select, huge, huge, huge}, 0, 0},
+    };
+    for (const auto& [damaged, maxLength, state] : cases) {
+        writeForm(damaged);
+        format(40);
+        ASSERT_EQ(rendering->controls.size(), 1u) << static_cast<char>(damaged.type);
+        const TCtrl& made = rendering->controls[0];
+        EXPECT_EQ(std::tuple(made.type, made.maxLength, made.initialState, made.currentState),
+                  std::tuple(damaged.type, maxLength, state, state))
+            << static_cast<char>(damaged.type);
+    }
+}
+
+TEST_F(Formatter, ShowsTheFieldOfAnInputRecordOfAnUnknownTypeAsText)
+{
+    for (const char letter : {'\0', 'A', 'x'}) {
+        writeForm({static_cast<ControlType>(letter), 1, 1, 1});
+        HText_cpyInput(document.get(), HTAnchor_findChild(document->anchor.get(), "box").get(),
+                       {.type = ControlType::Checkbox});
+        HText_appendText(document.get(), "[X]");
+        HText_endAnchor(document.get());
+        EXPECT_THAT(format(40), ElementsAre(HasSubstr("field[X]"))) << int{letter};
+        ASSERT_EQ(rendering->controls.size(), 1u) << int{letter};
+        EXPECT_EQ(rendering->controls[0].type, ControlType::Checkbox);
+        EXPECT_THAT(regionTexts(), ElementsAre("[X]")) << int{letter};
+    }
 }
 
 TEST_F(Formatter, RefusesARecordFileThatIsGone)
