@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "tests/support/strings.h"
 
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -232,6 +233,34 @@ TEST_F(Forms, AFormIsNotSentWithLessThanThePageGave)
         openForm(controls, "action=http://h/f method=post");
         EXPECT_EQ(submission().refuseIfTooLong(), refused) << controls.substr(0, 40);
     }
+}
+
+TEST_F(Forms, ADamagedRecordFileGivesControlsNoNumberThatOverflows)
+{
+    openForm("<input name=l><textarea name=a cols=3 rows=1>x</textarea>");
+    // Reformatting reads the record file again, in which the field has become a list, and both controls
+    // have the largest numbers.
+    const std::string name = view().document()->records.name();
+    std::string records = scratch.read(name);
+    for (const auto& [head, letter] : {std::pair("\x1BIt"s, 'S'), std::pair("\x1BIT"s, 'T')}) {
+        const size_t at = records.find(head);
+        ASSERT_NE(at, records.npos) << head;
+        records[at + head.size() - 1] = letter;
+        // Behind the letter, the anchor's index and then the numbers.
+        records.replace(at + head.size() + 4, 12, repeated("\xFF\xFF\xFF\x7F", 3));
+    }
+    std::ofstream(name, std::ios::binary) << records;
+    windows.back()->locate({0, 0, 60, TProgram::deskTop->size.y});
+    reformatResizedWindows();
+    EXPECT_EQ(picture(), "{Submit}____________________x__");
+
+    // The reset fills in the text area again, and the list's editor opens.
+    view().resetForm(*control(0).form);
+    screen.whenIdle([&] { EXPECT_THAT(screen.text(), HasSubstr("Select")); });
+    screen.press(kbEnter);
+    view().selectDLG(control(1));
+    view().setTArea(control(2), "y");
+    EXPECT_EQ(picture(), "{Submit}____________________y__");
 }
 
 TEST_F(Forms, AControlInWhichFormattingEndedIsLeftAlone)
