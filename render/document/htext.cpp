@@ -8,11 +8,17 @@
 #include "base/messages.h"
 #include "base/request.h"
 #include "base/settings.h"
+#include "platform/files.h"
 #include "render/document/hooks.h"
 
 #include <algorithm>
 
 namespace {
+
+/// Each cached document keeps its record file open. The cache leaves as many descriptors free as a new
+/// window asks for, which is more than the rest of a load takes: its view's line file, the file that it reads
+/// or saves, its connections and the name lookup.
+constexpr int descriptorsToSpare = 16;
 
 std::list<HText>::iterator placeOf(const HText* text)
 {
@@ -36,7 +42,11 @@ void dropFailedDocuments()
 
 void trimCache()
 {
-    while ((memoryIsShort() || std::ssize(documentList) > loaded) && releaseCachedDocument()) {
+    const auto isFull = [] {
+        return memoryIsShort() || std::ssize(documentList) > loaded ||
+               !hasSpareDescriptors(descriptorsToSpare);
+    };
+    while (isFull() && releaseCachedDocument()) {
     }
 }
 
@@ -139,6 +149,18 @@ bool releaseCachedDocument()
     if (oldest == documentList.end())
         return false;
     HText_free(&*oldest);
+    return true;
+}
+
+bool makeRoomForFiles(int count)
+{
+    while (!hasSpareDescriptors(count)) {
+        if (busyCount != 0)
+            return false;
+        const BusyLock busy;
+        if (!releaseCachedDocument())
+            return false;
+    }
     return true;
 }
 

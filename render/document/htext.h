@@ -1,7 +1,8 @@
 /// Rendered documents and their cache.
 ///
 /// A document is made by the stream that first writes to it, and belongs to `documentList`. Any allocation
-/// may free one that is neither new nor locked.
+/// may free one that is neither new nor locked. Each keeps its record file open, so the cache gives way to a
+/// shortage of descriptors too.
 #pragma once
 
 #include "WWW/anchor.h"
@@ -70,6 +71,11 @@ void HText_setStale(HText* text);
 void HText_abandon(HText* text);
 /// The document must not be locked.
 void HText_free(HText* text);
+
+/// Frees cached documents that nothing shows, oldest first, until the program could open that many more files
+/// or sockets: each of them keeps its record file open. False when it still could not, or while a BusyLock
+/// keeps them.
+bool makeRoomForFiles(int count);
 
 /// For the end of the program, when no view is left.
 void freeAllDocuments();

@@ -2,7 +2,7 @@
 
 #include "base/memory.h"
 #include "base/messages.h"
-#include "platform/files.h"
+#include "render/document/htext.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool hasRoomFor(size_t bytes)
 
 bool hasRoomForWindow(size_t bytes)
 {
-    if (!hasSpareDescriptors(descriptorsToSpare))
+    if (!makeRoomForFiles(descriptorsToSpare))
         return refuse("Too many files are open for another window. Close one first.");
     return hasMemory(windowBytes + bytes) ||
            refuse("There is no memory for another window. Close one first.");
