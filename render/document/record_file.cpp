@@ -106,10 +106,9 @@ void RecordFile::putInput(HTChildAnchor* anchor, const InputFields& fields)
 
 void RecordFile::close()
 {
-    if (!isOpen())
+    if (!takesWrites())
         return;
     flush(recordWriter);
-    file.close();
     buffer.reset();
     diskActivity = true;
 }
@@ -132,7 +131,7 @@ void RecordFile::putNumber(uint32_t number, const Writer& writer)
 
 void RecordFile::put(std::string_view bytes, const Writer& writer)
 {
-    while (isOpen() && !bytes.empty()) {
+    while (takesWrites() && !bytes.empty()) {
         if (used == bufferSize)
             flush(writer);
         const size_t count = bytes.copy(&buffer[used], bufferSize - used);
@@ -165,9 +164,7 @@ void RecordFile::fail(const Writer& writer) const
 }
 
 RecordReader::RecordReader(const RecordFile& source)
-    : records(source),
-      file(source.tempName.openForReading()),
-      buffer(std::make_unique_for_overwrite<char[]>(bufferSize))
+    : records(source), buffer(std::make_unique_for_overwrite<char[]>(bufferSize))
 {
 }
 
@@ -197,12 +194,13 @@ Record RecordReader::next()
 /// Reads on unless that many bytes are at hand; false when the file has no more.
 bool RecordReader::have(size_t count)
 {
-    if (unread.size() < count && file && !failed) {
+    if (unread.size() < count && !failed) {
         const size_t kept = unread.size();
         if (kept > 0)
             std::memmove(buffer.get(), unread.data(), kept);
-        const long received = file.read({&buffer[kept], bufferSize - kept});
+        const long received = records.file.readAt(offset, {&buffer[kept], bufferSize - kept});
         failed = received < 0;
+        offset += failed ? 0 : received;
         unread = {buffer.get(), kept + (failed ? 0 : received)};
     }
     return unread.size() >= count;

@@ -1,5 +1,9 @@
 /// The record file: a parsed document, independent of any window, in a temporary file of this run.
 ///
+/// The file stays open for as long as its document lives, and is read only through that descriptor, never
+/// again by its name: whatever may since have taken the name in a shared directory is never read, and on a
+/// file system that numbers its files only while they are cached, the file is still the one that was made.
+///
 /// It holds text in the screen's code, in which an ESC is written twice, and records: ESC, a letter, and a
 /// payload. Numbers are 32 bits wide and little-endian. Styles and anchors are written as indexes into
 /// tables that stay in memory, and the anchors live as long as the RecordFile does.
@@ -108,14 +112,15 @@ struct Record {
     InputFields input = {};
 };
 
-/// Makes the file, and removes it in the end. Writes are batched; one that fails is a fatal stop. So that no
-/// page can fill the disk, the file closes itself at a size beyond what a view can show, and ends the load.
+/// Makes the file, keeps it open, and removes it in the end. Writes are batched; one that fails is a fatal
+/// stop. So that no page can fill the disk, the file takes no more at a size beyond what a view can show, and
+/// ends the load.
 class RecordFile {
 public:
     RecordFile();
 
     const std::string& name() const { return tempName.name(); }
-    bool isOpen() const { return buffer != nullptr; }
+    bool takesWrites() const { return buffer != nullptr; }
 
     /// Takes text in the local code (see char_map.h).
     void putText(std::string_view text);
@@ -124,7 +129,8 @@ public:
     void putAnchor(RecordKind kind, HTChildAnchor* anchor);
     void putInput(HTChildAnchor* anchor, const InputFields& fields);
 
-    /// Writes what is left, and gives up the descriptor and the buffer. Later writes are dropped.
+    /// Writes what is left, and gives up the buffer. The descriptor stays, for the readers. Later writes are
+    /// dropped.
     void close();
 
 private:
@@ -155,15 +161,14 @@ private:
     PagedArray<ChildRef> anchors;
 };
 
-/// Reads a closed record file from its start. The RecordFile must outlive the reader.
+/// Reads a closed record file from its start, at an offset of its own, so that readers may take turns. The
+/// RecordFile must outlive the reader.
 class RecordReader {
 public:
     explicit RecordReader(const RecordFile& source);
 
-    /// A file that could not be opened, or that is no longer the user's own, reads as an empty one.
-    bool isOpen() const { return static_cast<bool>(file); }
-
-    /// Unknown records are skipped, and one that is cut short counts as the end.
+    /// Unknown records are skipped, and one that is cut short counts as the end. A file that someone emptied
+    /// reads as an empty one.
     Record next();
 
 private:
@@ -174,8 +179,8 @@ private:
     HTChildAnchor* takeAnchor();
 
     const RecordFile& records;
-    File file;
     std::unique_ptr<char[]> buffer;
     std::string_view unread;
+    int64_t offset = 0; ///< Where the next read begins.
     bool failed = false;
 };

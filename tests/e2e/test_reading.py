@@ -147,26 +147,48 @@ def test_a_new_width_reformats_every_window_and_keeps_their_order(start, tmp_pat
     assert browser.find("end-of-b")[0] < 40 and visits(browser) == ["b.html"]
 
 
+def test_a_cached_page_whose_record_file_was_emptied_is_loaded_again(start, site):
+    """Each way back to a cached document, after its record file has been emptied."""
+    browser = start("1.html")
+    browser.press("Enter")
+    record_file(browser, b"Page 1").write_bytes(b"")
+    browser.press("h")
+    assert "Page 1" in browser.text
+    record_file(browser, b"Page 1").write_bytes(b"")
+    browser.click(40, 10, button=RIGHT)
+    assert "═2═" in browser.lines[1] and "Page 1" in browser.text
+
+    browser.press("Shift-F3")
+    browser.type("nosuch1.html\r")
+    browser.press("Esc")
+    record_file(browser, b"Messages window").write_bytes(b"")
+    browser.resize(60, 25)
+    assert ERROR_PAGE in browser.text
+    record_file(browser, b"Messages window").write_bytes(b"")
+    browser.press("Shift-F3")
+    browser.type("nosuch2.html\r")
+    assert ERROR_PAGE in browser.text and browser.process.poll() is None
+
+
 @pytest.mark.parametrize(
     "damage",
     [
         lambda path, aside: path.unlink(),
-        lambda path, aside: path.write_bytes(b""),
         replace_by_fifo,
         replace_by_link,
         lambda path, aside: os.link(path, aside),
     ],
-    ids=["removed", "truncated", "a FIFO", "a link", "a second name"],
+    ids=["removed", "a FIFO", "a link", "a second name"],
 )
-def test_a_cached_page_whose_record_file_is_damaged_is_loaded_again(start, site, damage):
-    """Each way back to a cached document, after its record file has been damaged."""
-    asides = (site / f"aside{number}" for number in range(4))
+def test_a_cached_page_is_read_from_the_file_that_was_made_whatever_took_its_name(start, site, damage):
+    """Each way back to a cached document. Its source is gone, so only the record file that was made can show it."""
+    asides = (site / f"aside{number}" for number in range(2))
     browser = start("1.html")
     browser.press("Enter")
     damage(record_file(browser, b"Page 1"), next(asides))
+    (site / "1.html").unlink()
     browser.press("h")
     assert "Page 1" in browser.text
-    damage(record_file(browser, b"Page 1"), next(asides))
     browser.click(40, 10, button=RIGHT)
     assert "═2═" in browser.lines[1] and "Page 1" in browser.text
 
@@ -176,18 +198,20 @@ def test_a_cached_page_whose_record_file_is_damaged_is_loaded_again(start, site,
     damage(record_file(browser, b"Messages window"), next(asides))
     browser.resize(60, 25)
     assert ERROR_PAGE in browser.text
-    damage(record_file(browser, b"Messages window"), next(asides))
     browser.press("Shift-F3")
     browser.type("nosuch2.html\r")
     assert ERROR_PAGE in browser.text and browser.process.poll() is None
+    assert "HText image" not in browser.messages()
 
 
 def test_a_record_file_moved_onto_another_page_s_name_is_not_shown_as_that_page(start, site):
     browser = start("1.html", "2.html")
     browser.press("Alt-W", "t")
     os.replace(record_file(browser, b"Page 2"), record_file(browser, b"Page 1"))
+    (site / "1.html").unlink()
+    (site / "2.html").unlink()
     browser.resize(60, 25)
-    assert "Page 1" in browser.text and browser.text.count("Page 2") == 1
+    assert "Page 1" in browser.text and browser.text.count("Page 2") == 1 and ERROR_PAGE not in browser.text
 
 
 def test_reload_replaces_the_visit_unless_it_fails(start, site):

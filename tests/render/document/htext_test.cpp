@@ -7,9 +7,11 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -79,36 +81,82 @@ TEST_F(Documents, ReaderCopesWithADamagedFile)
     scratch.write(name.substr(scratch.path().size() + 1), "a\033?b\033A\7\7\7\7c\033S\0\0"s);
     EXPECT_EQ(describe(text), "ab<A>c");
 
-    // A file that is mounted onto the name in another namespace changes nothing for the directory that the
-    // program holds. A mount takes a namespace of this test's own.
-    if (geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
-        ASSERT_EQ(mount("/proc/self/mem", name.c_str(), nullptr, MS_BIND, nullptr), 0);
-        EXPECT_EQ(describe(text), "ab<A>c");
-        umount(name.c_str());
-    }
-
     // One that cannot be read, as on a failing disk.
     const std::string read = inChildProcess([&] {
-        if (!refuseSystemCall(SYS_read, EIO))
+        if (!refuseSystemCall(SYS_pread64, EIO))
             return std::string("no filter");
         return std::string(RecordReader(text->records).next().kind == RecordKind::ReadError ? "failed"
                                                                                             : "read");
     });
     EXPECT_EQ(read, "failed");
 
-    // A link to a file of the user's is not followed.
-    std::filesystem::remove(name);
-    std::filesystem::create_symlink("/proc/self/mem", name);
-    EXPECT_FALSE(RecordReader(text->records).isOpen());
-    std::filesystem::remove(name);
-    EXPECT_FALSE(RecordReader(text->records).isOpen());
+    // One that was emptied, which the view then takes for lost.
+    std::filesystem::resize_file(name, 0);
+    EXPECT_EQ(describe(text), "");
+}
 
-    // Another user's file that took the name after the record file was gone.
+TEST_F(Documents, ReadersTakeTurnsEachFromItsOwnPlace)
+{
+    HText* text = begin('a');
+    for (int i = 0; i < 5000; ++i)
+        HText_appendText(text, "word ");
+    HText_endAppend(text);
+    RecordReader first(text->records);
+    RecordReader second(text->records);
+    std::string firstText, secondText;
+    for (Record one = first.next(), other = second.next(); one.kind != RecordKind::End;
+         one = first.next(), other = second.next()) {
+        firstText += one.text;
+        secondText += other.text;
+    }
+    EXPECT_EQ(second.next().kind, RecordKind::End);
+    EXPECT_EQ(firstText, repeated("word ", 5000));
+    EXPECT_EQ(secondText, firstText);
+}
+
+TEST_F(Documents, ReaderReadsTheFileThatWasMadeWhateverTookItsName)
+{
+    const auto replaceBy = [](const std::function<void(const std::string&)>& make) {
+        return [make](const std::string& name) {
+            std::filesystem::remove(name);
+            make(name);
+        };
+    };
+    // Another user's, when the test may make one.
+    const std::string others = scratch.write("other", "Their text");
     if (geteuid() == 0) {
-        scratch.write(name.substr(scratch.path().size() + 1), "Their text");
-        ASSERT_EQ(chown(name.c_str(), otherUser, otherUser), 0);
-        EXPECT_FALSE(RecordReader(text->records).isOpen());
+        ASSERT_EQ(chown(others.c_str(), otherUser, otherUser), 0);
+    }
+    const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
+        {"removed", replaceBy([](const std::string&) {})},
+        {"a second name",
+         [](const std::string& name) { std::filesystem::create_hard_link(name, name + "2"); }},
+        {"a link",
+         replaceBy([&](const std::string& name) { std::filesystem::create_symlink(others, name); })},
+        {"a FIFO", replaceBy([](const std::string& name) { mkfifo(name.c_str(), S_IRUSR | S_IWUSR); })},
+        {"another file",
+         replaceBy([&](const std::string& name) { std::filesystem::copy_file(others, name); })},
+        {"another record file of the user's",
+         [](const std::string& name) {
+             std::filesystem::rename(render("<p>Other page", "http://h/o")->records.name(), name);
+         }},
+    };
+    for (const auto& [replacement, replace] : cases) {
+        const HText* text = render("<p>Kept page");
+        const std::string records = describe(text);
+        replace(text->records.name());
+        EXPECT_EQ(describe(text), records) << replacement;
+        freeAllDocuments();
+    }
+
+    // A file that is mounted onto the name. A mount takes a namespace of this test's own.
+    if (geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
+        const HText* text = render("<p>Kept page");
+        const std::string records = describe(text);
+        ASSERT_EQ(mount(others.c_str(), text->records.name().c_str(), nullptr, MS_BIND, nullptr), 0);
+        EXPECT_EQ(describe(text), records);
+        umount(text->records.name().c_str());
     }
 }
 

@@ -300,14 +300,31 @@ TEST_F(Formatter, ShowsTheFieldOfAnInputRecordOfAnUnknownTypeAsText)
     }
 }
 
-TEST_F(Formatter, RefusesARecordFileThatIsGone)
+TEST_F(Formatter, FormatsTheRecordFileThatWasMadeAndRefusesItEmptied)
 {
-    write("Normal", "x");
-    HText_endAppend(document.get());
-    removeFile(document->records.name());
-    Rendering target;
-    EXPECT_FALSE(FormatHTML(*document.get(), 40, target));
-    EXPECT_THAT(messages(), HasSubstr("HText image "));
+    const struct {
+        const char* damage;
+        void (*make)(const std::string& name);
+        bool formats;
+    } cases[] = {
+        {"removed", [](const std::string& name) { removeFile(name); }, true},
+        {"replaced by an empty file",
+         [](const std::string& name) {
+             File::createExclusively(name + "2");
+             renameFile(name + "2", name);
+         },
+         true},
+        {"emptied", [](const std::string& name) { File::create(name); }, false},
+    };
+    for (const auto& [damage, make, formats] : cases) {
+        write("Normal", "x");
+        HText_endAppend(document.get());
+        make(document->records.name());
+        newMessages();
+        Rendering target;
+        EXPECT_EQ(FormatHTML(*document.get(), 40, target), formats) << damage;
+        EXPECT_EQ(newMessages().find("HText image ") == std::string::npos, formats) << damage;
+    }
 }
 
 TEST_F(Formatter, AFullDiskIsAFatalStop)

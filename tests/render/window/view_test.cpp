@@ -2,12 +2,24 @@
 
 #include "base/commands.h"
 #include "base/settings.h"
+#include "tests/support/child_process.h"
 
+#include <filesystem>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 using testing::HasSubstr;
+
+/// The descriptors that the process has open.
+int openDescriptors()
+{
+    int count = -1; // The listing's own.
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
 
 class View : public ViewTest {
 protected:
@@ -173,6 +185,38 @@ TEST_F(View, ReportsALineFileThatCannotBeReadOnce)
     view().drawView();
     screenText();
     EXPECT_THAT(newMessages(), testing::Not(HasSubstr("reading")));
+}
+
+TEST_F(View, CachedPagesGiveWayWhenDescriptorsRunShort)
+{
+    constexpr int pages = 30;
+    loaded = 1000;
+    for (int page = 0; page <= pages; ++page)
+        scratch.write("page" + std::to_string(page) + ".html",
+                      "<a href=page" + std::to_string(page + 1) + ".html>onward</a>");
+    const std::string outcome = inChildProcess([this] {
+        // The cache leaves sixteen of these free, as many as a new window asks for.
+        const rlim_t limit = openDescriptors() + 20;
+        const rlimit few{limit, limit};
+        setrlimit(RLIMIT_NOFILE, &few);
+
+        // Page after page in one window, each of which the cache would keep.
+        if (!openDocumentWindow(local_path_to_url(scratch.path("page0.html"))))
+            return std::string("refused the first window");
+        for (int page = 1; page < pages; ++page) {
+            TEvent follow = TEvent::command(cmActivateRegion);
+            TProgram::deskTop->current->handleEvent(follow);
+        }
+        const std::string shown = static_cast<TURLWindow*>(TProgram::deskTop->current)->view->getURL();
+        std::string figures =
+            shown.substr(shown.rfind('/') + 1) + ", " + std::to_string(documentList.size()) + " cached";
+        // Taken elsewhere: another window still opens, in place of cached pages.
+        const File taken[] = {File(dup(STDIN_FILENO)), File(dup(STDIN_FILENO))};
+        figures +=
+            openDocumentWindow(local_path_to_url(scratch.path("page30.html"))) ? ", opened" : ", refused";
+        return figures + ", " + std::to_string(documentList.size()) + " cached";
+    });
+    EXPECT_EQ(outcome, "page29.html, 3 cached, opened, 2 cached");
 }
 
 TEST_F(View, WindowsTakeTheLowestFreeNumber)
