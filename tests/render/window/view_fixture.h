@@ -7,9 +7,12 @@
 /// Opens pages in real windows, and works their views directly.
 class ViewTest : public DesktopTest {
 protected:
-    ~ViewTest() override
+    ~ViewTest() override { closeWindows(); }
+
+    /// Closes them all, and frees every document.
+    void closeWindows()
     {
-        for (TURLWindow* each : windows)
+        for (TURLWindow* each : std::exchange(windows, {}))
             TProgram::deskTop->destroy(each);
         freeAllDocuments();
     }

@@ -3,6 +3,7 @@
 #include "base/commands.h"
 #include "base/settings.h"
 #include "tests/support/child_process.h"
+#include "tests/support/exfat_mount.h"
 
 #include <filesystem>
 #include <sys/resource.h>
@@ -185,6 +186,48 @@ TEST_F(View, ReportsALineFileThatCannotBeReadOnce)
     view().drawView();
     screenText();
     EXPECT_THAT(newMessages(), testing::Not(HasSubstr("reading")));
+}
+
+TEST_F(View, KeptPagesStayOnAFileSystemThatNumbersItsFilesAfresh)
+{
+    const ExfatMount exfat(scratch, "umask=022");
+    if (exfat.whyNot)
+        GTEST_SKIP() << *exfat.whyNot;
+    if (!dropInodeCaches())
+        GTEST_SKIP() << "the kernel does not let its caches be dropped";
+    tempdir = exfat.point;
+
+    // A page, and the answer to a form, which is never loaded again; neither has its source any more.
+    open("<p>Kept page");
+    const std::string answer = scratch.write("answer.html", "<p>Kept answer");
+    open("<form method=post action=" + local_path_to_url(answer) + "><input type=submit></form>");
+    control(0);
+    TEvent submit = TEvent::command(cmActivateRegion);
+    windows.back()->handleEvent(submit);
+    windows.push_back(static_cast<TURLWindow*>(TProgram::deskTop->current));
+    ASSERT_THAT(savedText(), HasSubstr("Kept answer"));
+    ASSERT_TRUE(removeFile(scratch.path("page0.html")) && removeFile(answer));
+
+    ASSERT_TRUE(dropInodeCaches());
+    newMessages();
+    for (TURLWindow* window : windows)
+        window->locate({0, 0, 60, TProgram::deskTop->size.y});
+    reformatResizedWindows();
+    for (const auto& [window, text] :
+         {std::pair(windows[0], "Kept page"), std::pair(windows[2], "Kept answer")}) {
+        EXPECT_EQ(window->view->size.x, 58) << text;
+        EXPECT_THAT(window->view->getURL(), testing::Not(HasSubstr("ERROR.HTM"))) << text;
+        window->view->saveRendering(scratch.path("saved"), false);
+        EXPECT_THAT(scratch.read("saved"), HasSubstr(text));
+    }
+    // Nor is the form's page, whose source is still there, loaded again: the Messages window tells of no
+    // lost file and no failed load.
+    EXPECT_THAT(newMessages(), testing::AllOf(testing::Not(HasSubstr("HText image")),
+                                              testing::Not(HasSubstr("Cannot load"))));
+
+    // The files still go, although the program held them open all the while.
+    closeWindows();
+    EXPECT_THAT(scratch.names("exfat"), testing::IsEmpty());
 }
 
 TEST_F(View, CachedPagesGiveWayWhenDescriptorsRunShort)
