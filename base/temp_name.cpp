@@ -99,21 +99,7 @@ TTempName::~TTempName()
 File TTempName::create()
 {
     diskActivity = true;
-    File file = File::createExclusively(place->handle, fileName);
-    if (file)
-        made = file.identity();
-    return file;
-}
-
-File TTempName::openForReading() const
-{
-    File file = File::openOwnForReading(place->handle, fileName);
-    // A file that took the name since may be another document's, and would be shown as this one.
-    if (file && (!made || file.identity() != made)) {
-        file.close();
-        errno = ENOENT;
-    }
-    return file;
+    return File::createExclusively(place->handle, fileName);
 }
 
 void TTempName::removeFile() const

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 /// Makes the directory the temporary directory of the rest of the run, under its path: the temporary names
 /// that are made in the directory of that path from now on are made, read and removed through it alone,
@@ -28,15 +27,10 @@ public:
 
     const std::string& name() const { return path; }
 
-    /// Creates the file, exclusively and for the user alone, open for reading and writing, and remembers
-    /// which file it is. The owner reports a failure.
+    /// Creates the file, exclusively and for the user alone, open for reading and writing. The owner reads
+    /// it again through that descriptor alone: in a shared directory others may put a file or a link under
+    /// the name, and anyone who may write there can move another file onto it. The owner reports a failure.
     File create();
-
-    /// Opens the file again for reading, but only while it is the very file that create() made, still a
-    /// regular file of the user's own with no other name: in a shared directory another user may have put a
-    /// file or a link under the name, and anyone who may write there can move another file onto it. Else, as
-    /// for a missing file, the File is closed.
-    File openForReading() const;
 
     /// Removes the file now, or reports why not.
     void removeFile() const;
@@ -47,7 +41,6 @@ private:
     std::shared_ptr<const HeldDirectory> place;
     std::string fileName;
     std::string path;
-    std::optional<FileIdentity> made; ///< Of the file that create() made.
     TTempName* older = nullptr;
 };
 

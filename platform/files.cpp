@@ -39,17 +39,6 @@ bool isOwnRegular(const struct stat& status)
     return S_ISREG(status.st_mode) && status.st_uid == geteuid();
 }
 
-/// The file, if it is a regular one of the user's own with no other name; else a closed one.
-File refuseUnlessOwnAlone(File file)
-{
-    struct stat status;
-    if (file && (fstat(file.descriptor(), &status) != 0 || !isOwnRegular(status) || status.st_nlink != 1)) {
-        file.close();
-        errno = EACCES;
-    }
-    return file;
-}
-
 /// Whether removing this name would take a device's name from everyone: a failed save removes its file,
 /// and with enough rights it could be a device.
 bool isDevice(const struct stat& status)
@@ -116,17 +105,6 @@ File File::openForReading(const std::string& path)
         errno = isDirectory(path) ? EISDIR : EACCES;
     }
     return file;
-}
-
-File File::openOwnForReading(const std::string& path)
-{
-    return refuseUnlessOwnAlone(openFile(path, O_RDONLY | O_NOFOLLOW));
-}
-
-File File::openOwnForReading(const File& directory, const std::string& name)
-{
-    constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    return refuseUnlessOwnAlone(File(openat(directory.descriptor(), name.c_str(), flags)));
 }
 
 File File::create(const std::string& path, Access access)

@@ -39,9 +39,6 @@ public:
 
     /// Opens a regular file only: a directory, a device or a pipe is refused.
     static File openForReading(const std::string& path);
-    /// Opens, without following a link, a regular file that the user owns and that has no other name: one
-    /// that the program made where others may make names too, and that someone may since have replaced.
-    static File openOwnForReading(const std::string& path);
     /// Creates or empties the file.
     static File create(const std::string& path, Access access = Access::Shared);
     static File openForAppending(const std::string& path);
@@ -49,9 +46,6 @@ public:
     static File createExclusively(const std::string& path);
     /// The same, under a name in the open directory, without following a link.
     static File createExclusively(const File& directory, const std::string& name);
-    /// Opens, without following a link, a regular file that the user owns and that has no other name, under
-    /// its name in the open directory.
-    static File openOwnForReading(const File& directory, const std::string& name);
 
     File() = default;
     explicit File(int descriptor) : handle(descriptor) {}

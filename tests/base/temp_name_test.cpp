@@ -73,7 +73,7 @@ TEST_F(TempNames, OnlyOurOwnStaleFilesAreRemoved)
     EXPECT_THAT(scratch.names("kept"), ElementsAre("QVL00002.$$$"));
 }
 
-TEST_F(TempNames, WhatOthersPutUnderTheNameIsNotReadAndOnlyAnExtraNameGoes)
+TEST_F(TempNames, WhatOthersPutUnderTheNameStaysAndOnlyAnExtraNameGoes)
 {
     constexpr uid_t otherUser = 65534;
     const std::string mine = scratch.write("mine", "The user's own");
@@ -95,42 +95,14 @@ TEST_F(TempNames, WhatOthersPutUnderTheNameIsNotReadAndOnlyAnExtraNameGoes)
             TTempName temporary;
             name = temporary.name();
             EXPECT_TRUE(temporary.create());
-            EXPECT_TRUE(temporary.openForReading()) << replacement;
             if (replacement != cases[0].replacement)
                 unlink(name.c_str());
             ASSERT_EQ(replace(name.c_str()), 0) << replacement;
-            EXPECT_FALSE(temporary.openForReading()) << replacement;
         }
         EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(name)), stays) << replacement;
         unlink(name.c_str());
     }
     EXPECT_EQ(scratch.read("mine"), "The user's own");
-    EXPECT_EQ(messages(), "");
-}
-
-TEST_F(TempNames, OnlyTheFileThatWasMadeIsReadAgain)
-{
-    const auto reads = [](const TTempName& name, std::string_view wanted) {
-        File file = name.openForReading();
-        char content[16] = {};
-        return file && file.read({content, sizeof content - 1}) == std::ssize(wanted) &&
-               std::string_view(content) == wanted;
-    };
-    TTempName made;
-    const std::string aside = scratch.path("aside");
-    ASSERT_TRUE(made.create().writeAll("made"));
-    EXPECT_TRUE(reads(made, "made"));
-
-    // Another of the user's own files, moved onto the name, as a page of another window's could be.
-    ASSERT_EQ(rename(made.name().c_str(), aside.c_str()), 0);
-    ASSERT_EQ(rename(scratch.write("other", "other").c_str(), made.name().c_str()), 0);
-    EXPECT_FALSE(reads(made, "other"));
-    ASSERT_EQ(rename(aside.c_str(), made.name().c_str()), 0);
-    EXPECT_TRUE(reads(made, "made"));
-
-    const TTempName neverMade;
-    scratch.write(neverMade.name().substr(scratch.path().size() + 1), "found");
-    EXPECT_FALSE(reads(neverMade, "found"));
     EXPECT_EQ(messages(), "");
 }
 

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "tests/support/child_process.h"
+#include "tests/support/exfat_mount.h"
 #include "tests/support/scratch_directory.h"
 
 #include <gmock/gmock.h>
@@ -30,8 +31,6 @@ namespace {
 
 using testing::HasSubstr;
 using testing::StartsWith;
-
-constexpr Milliseconds patience{10000};
 
 mode_t modeOf(const std::string& path)
 {
@@ -69,57 +68,6 @@ std::optional<std::string> privatePath()
 std::string countingStem()
 {
     return "quorvel-copies-" + std::to_string(geteuid());
-}
-
-/// Starts a command with no input and no output, or with its output into a descriptor.
-pid_t spawn(std::vector<std::string> command, int output = -1)
-{
-    std::vector<char*> arguments;
-    for (std::string& argument : command)
-        arguments.push_back(argument.data());
-    arguments.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (output >= 0)
-        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = -1;
-    if (posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ) != 0)
-        child = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
-}
-
-/// Runs a command to its end, and gives its exit status, or -1. Its output goes to `output` when given.
-int run(std::vector<std::string> command, std::string* output = nullptr)
-{
-    int ends[2] = {-1, -1};
-    if (output && pipe2(ends, O_CLOEXEC) != 0)
-        return -1;
-    const pid_t child = spawn(std::move(command), ends[1]);
-    if (output) {
-        close(ends[1]);
-        char piece[256];
-        for (ssize_t count; (count = read(ends[0], piece, sizeof piece)) > 0;)
-            output->append(piece, count);
-        close(ends[0]);
-    }
-    int status = -1;
-    if (child > 0)
-        waitpid(child, &status, 0);
-    return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-/// Waits until the condition holds, but not for ever; whether it does.
-bool eventually(const std::function<bool()>& condition)
-{
-    const Instant end = now() + patience;
-    while (!condition() && now() < end)
-        poll(nullptr, 0, 1);
-    return condition();
 }
 
 /// Whether someone holds a lock on the file that keeps this one from taking the other kind.
@@ -360,76 +308,6 @@ TEST(Directories, AFileSystemThatBecameReadOnlyStillCountsButHoldsNoTemporaryFil
     EXPECT_THAT(seen, StartsWith("several | none | /tmp/" + stem));
     EXPECT_THAT(seen, HasSubstr(std::strerror(EROFS)));
 }
-
-/// An exFAT file system on a loop device, mounted through FUSE with the options. It keeps no modes: every
-/// entry shows those that the options give, whoever made it and whatever was asked.
-class ExfatMount {
-public:
-    ExfatMount(const ScratchDirectory& scratch, const std::string& options) : point(scratch.path("exfat"))
-    {
-        constexpr off_t imageSize = 8 << 20;
-        if (geteuid() != 0) {
-            whyNot = "a loop device takes root";
-            return;
-        }
-        for (const char* needed : {"/dev/fuse", "/dev/loop-control"})
-            if (access(needed, F_OK) != 0) {
-                whyNot = std::string(needed) + " is missing";
-                return;
-            }
-        const std::string image = scratch.path("exfat.img");
-        const File file(open(image.c_str(), O_WRONLY | O_CREAT, S_IRUSR | S_IWUSR));
-        if (ftruncate(file.descriptor(), imageSize) != 0 || run({"mkfs.exfat", image}) != 0) {
-            whyNot = "mkfs.exfat of exfatprogs cannot make an image";
-            return;
-        }
-        if (run({"losetup", "--find", "--show", image}, &device) != 0 || device.empty()) {
-            whyNot = "no loop device can be had";
-            device.clear();
-            return;
-        }
-        device.erase(device.find_last_not_of('\n') + 1);
-        mkdir(point.c_str(), S_IRWXU);
-        // In the foreground, so that the test knows the process that serves the mount.
-        daemon = spawn({"mount.exfat-fuse", "-d", "-o", options, device, point});
-        if (daemon < 0 || !eventually([&] { return isMounted(); }))
-            whyNot = "mount.exfat-fuse of exfat-fuse cannot mount the image";
-    }
-
-    ~ExfatMount()
-    {
-        if (daemon > 0) {
-            kill(daemon, SIGCONT);
-            // Whatever still holds a file there, the mount must not outlive the test.
-            if (run({"umount", point}) != 0) {
-                kill(daemon, SIGKILL);
-                run({"umount", "--lazy", point});
-            }
-            waitpid(daemon, nullptr, 0);
-        }
-        if (!device.empty())
-            run({"losetup", "--detach", device});
-    }
-
-    ExfatMount(const ExfatMount&) = delete;
-    ExfatMount& operator=(const ExfatMount&) = delete;
-
-    std::optional<std::string> whyNot;
-    const std::string point;
-    pid_t daemon = -1;
-
-private:
-    bool isMounted() const
-    {
-        std::ifstream table("/proc/self/mountinfo");
-        for (std::string line; std::getline(table, line);)
-            if (line.find(' ' + point + ' ') != line.npos)
-                return true;
-        return false;
-    }
-
-    std::string device;
-};
 
 class FileSystemWithoutModes : public testing::TestWithParam<const char*> {};
 

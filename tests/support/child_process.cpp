@@ -1,5 +1,7 @@
 #include "tests/support/child_process.h"
 
+#include "platform/clock.h"
+
 #include <array>
 #include <cstddef>
 #include <fcntl.h>
@@ -7,6 +9,8 @@
 #include <iterator>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +18,7 @@
 namespace {
 
 constexpr int becomingFailed = 70;
+constexpr Milliseconds patience{10000};
 
 bool become(uid_t user)
 {
@@ -56,6 +61,54 @@ std::string inChildProcess(const std::function<std::string()>& work, std::option
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "the child ended with status " + std::to_string(status);
     return result;
+}
+
+pid_t spawn(std::vector<std::string> command, int output)
+{
+    std::vector<char*> arguments;
+    for (std::string& argument : command)
+        arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (output >= 0)
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    if (posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+int run(std::vector<std::string> command, std::string* output)
+{
+    int ends[2] = {-1, -1};
+    if (output && pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t child = spawn(std::move(command), ends[1]);
+    if (output) {
+        close(ends[1]);
+        char piece[256];
+        for (ssize_t count; (count = read(ends[0], piece, sizeof piece)) > 0;)
+            output->append(piece, count);
+        close(ends[0]);
+    }
+    int status = -1;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool eventually(const std::function<bool()>& condition)
+{
+    const Instant end = now() + patience;
+    while (!condition() && now() < end)
+        poll(nullptr, 0, 1);
+    return condition();
 }
 
 bool refuseSystemCall(long number, int error)

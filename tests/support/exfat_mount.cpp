@@ -1,75 +1,18 @@
 #include "tests/support/exfat_mount.h"
 
-#include "platform/clock.h"
 #include "platform/files.h"
+#include "tests/support/child_process.h"
 
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <functional>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 constexpr off_t imageSize = 8 << 20;
-constexpr Milliseconds patience{10000};
-
-/// Starts a command with no input and no output, or with its output into a descriptor.
-pid_t spawn(std::vector<std::string> command, int output = -1)
-{
-    std::vector<char*> arguments;
-    for (std::string& argument : command)
-        arguments.push_back(argument.data());
-    arguments.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (output >= 0)
-        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = -1;
-    if (posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ) != 0)
-        child = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
-}
-
-/// Runs a command to its end, and gives its exit status, or -1. Its output goes to `output` when given.
-int run(std::vector<std::string> command, std::string* output = nullptr)
-{
-    int ends[2] = {-1, -1};
-    if (output && pipe2(ends, O_CLOEXEC) != 0)
-        return -1;
-    const pid_t child = spawn(std::move(command), ends[1]);
-    if (output) {
-        close(ends[1]);
-        char piece[256];
-        for (ssize_t count; (count = read(ends[0], piece, sizeof piece)) > 0;)
-            output->append(piece, count);
-        close(ends[0]);
-    }
-    int status = -1;
-    if (child > 0)
-        waitpid(child, &status, 0);
-    return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-/// Waits until the condition holds, but not for ever; whether it does.
-bool eventually(const std::function<bool()>& condition)
-{
-    const Instant end = now() + patience;
-    while (!condition() && now() < end)
-        poll(nullptr, 0, 1);
-    return condition();
-}
-
 } // namespace
 
 ExfatMount::ExfatMount(const ScratchDirectory& scratch, const std::string& options)
