@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,9 @@ constexpr std::string_view prefix = "QVL";
 constexpr std::string_view extension = ".$$$";
 constexpr std::string_view digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr int digitCount = 5;
-constexpr int attempts = 3;
+/// Where others may make names, they can take the next ones first; after each name that is taken, the
+/// next one comes from anywhere. So many names taken mean that the directory is of no use.
+constexpr int namesToTry = 100;
 
 /// The names that have an owner, as a list that costs no memory.
 TTempName* newest = nullptr;
@@ -46,10 +49,10 @@ std::shared_ptr<const HeldDirectory> placeFor(const TextSetting& directory)
 }
 
 /// Counts up from a start that differs from run to run, so that copies which share a directory do not meet.
+uint64_t serial = now().time_since_epoch().count();
+
 std::string nextFileName()
 {
-    static uint64_t serial = now().time_since_epoch().count();
-
     std::string name(prefix);
     uint64_t rest = serial++;
     for (int i = 0; i < digitCount; ++i, rest /= digits.size())
@@ -57,18 +60,28 @@ std::string nextFileName()
     return name += extension;
 }
 
+/// Makes the names that follow unforeseeable.
+void skipAhead()
+{
+    uint64_t step = 0;
+    if (getrandom(&step, sizeof step, 0) != sizeof step)
+        step = static_cast<uint64_t>(std::rand());
+    serial += step;
+}
+
 bool isFree(const HeldDirectory& place, const std::string& name)
 {
-    struct stat status;
-    return fstatat(place.handle.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 &&
-           errno == ENOENT;
+    struct statx status;
+    return !lookUp(place.handle, name.c_str(), status) && errno == ENOENT;
 }
 
 std::string unusedName(const std::shared_ptr<const HeldDirectory>& place)
 {
-    for (int i = 0; place && i < attempts; ++i)
+    for (int i = 0; place && i < namesToTry; ++i) {
         if (std::string name = nextFileName(); isFree(*place, name))
             return name;
+        skipAhead();
+    }
     capfprtf(stderr, Message::TempNameFailed);
     breakout("TTempName::TTempName", Fatal::TempName);
 }
@@ -99,7 +112,15 @@ TTempName::~TTempName()
 File TTempName::create()
 {
     diskActivity = true;
-    return File::createExclusively(place->handle, fileName);
+    File file = File::createExclusively(place->handle, fileName);
+    // Where others may make names, one of them may have taken this one since it was chosen.
+    for (int i = 0; !file && errno == EEXIST && !created && i < namesToTry; ++i) {
+        fileName = unusedName(place);
+        path = place->path + '/' + fileName;
+        file = File::createExclusively(place->handle, fileName);
+    }
+    created = created || file;
+    return file;
 }
 
 void TTempName::removeFile() const

@@ -27,9 +27,10 @@ public:
 
     const std::string& name() const { return path; }
 
-    /// Creates the file, exclusively and for the user alone, open for reading and writing. The owner reads
-    /// it again through that descriptor alone: in a shared directory others may put a file or a link under
-    /// the name, and anyone who may write there can move another file onto it. The owner reports a failure.
+    /// Creates the file, exclusively and for the user alone, open for reading and writing, under another
+    /// unused name if someone has taken this one meanwhile. The owner reads it again through that descriptor
+    /// alone: in a shared directory others may put a file or a link under the name, and anyone who may write
+    /// there can move another file onto it. The owner reports a failure.
     File create();
 
     /// Removes the file now, or reports why not.
@@ -41,6 +42,7 @@ private:
     std::shared_ptr<const HeldDirectory> place;
     std::string fileName;
     std::string path;
+    bool created = false;
     TTempName* older = nullptr;
 };
 

@@ -93,14 +93,6 @@ struct Entry {
     std::string failure;
 };
 
-/// How an open entry looks, from what the kernel knows of it already: asking the file system itself could
-/// wait for ever on one that another user serves. False, with the reason in errno, when it cannot be told.
-bool lookAt(const File& entry, struct statx& status)
-{
-    constexpr unsigned wanted = STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO;
-    return statx(entry.descriptor(), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, wanted, &status) == 0;
-}
-
 dev_t deviceOf(const struct statx& status)
 {
     return makedev(status.stx_dev_major, status.stx_dev_minor);
@@ -129,12 +121,17 @@ std::optional<std::string_view> strangeness(const struct statx& status, const st
     return std::nullopt;
 }
 
+/// The name by which the system reaches what a descriptor refers to, and nothing else.
+std::string nameThrough(const File& reference)
+{
+    return "/proc/self/fd/" + std::to_string(reference.descriptor());
+}
+
 /// Gives the owner's permissions back to an entry of theirs that lacks them, through the descriptor that
 /// refers to it, so that no other file can be changed.
 bool mendOwnerPermissions(const File& reference, const Kind& kind)
 {
-    const std::string path = "/proc/self/fd/" + std::to_string(reference.descriptor());
-    return chmod(path.c_str(), kind.mode) == 0;
+    return chmod(nameThrough(reference).c_str(), kind.mode) == 0;
 }
 
 /// Whether an open that failed for this reason met something else than what was looked at before.
@@ -155,18 +152,23 @@ Entry openOwn(const File& parent, const std::string& name, const std::string& pa
         return {
             errno == ENOENT ? Found::Missing : Found::Failed, {}, described(path, "cannot be opened", errno)};
     struct statx status, parentStatus;
-    if (!lookAt(parent, parentStatus))
+    if (!lookUp(parent, "", parentStatus))
         return {Found::Failed, {}, described(path, "cannot be examined", errno)};
-    if (!lookAt(reference, status))
+    if (!lookUp(reference, "", status))
         return {Found::NotOwn, {}, described(path, "cannot be examined", errno)};
     if (const std::optional<std::string_view> strange = strangeness(status, parentStatus, kind)) {
         const bool ofItsKind = (status.stx_mode & S_IFMT) == kind.type && !isMountedOn(status, parentStatus);
         return {ofItsKind ? Found::OthersOwn : Found::NotOwn, {}, path + ' ' + std::string(*strange)};
     }
 
+    // Through the reference, which reaches only what was looked at: whoever may replace names in the parent
+    // could meanwhile have put something there that the user may not open. By name where /proc is missing.
     int error = 0;
     const auto reopen = [&](int flags) {
-        File file(openat(parent.descriptor(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        File file(open(nameThrough(reference).c_str(), flags | O_NONBLOCK | O_CLOEXEC));
+        if (!file && errno == ENOENT)
+            file =
+                File(openat(parent.descriptor(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         error = errno;
         return file;
     };
@@ -188,10 +190,32 @@ Entry openOwn(const File& parent, const std::string& name, const std::string& pa
     return {Found::Own, std::move(file), {}};
 }
 
+/// Whether the last step of the path is a link that another user planted where everyone may make names, as
+/// the kernel's protection of links sees it: one in a shared directory with the sticky bit, that belongs
+/// neither to the user nor to the directory's owner. A named directory that is gone, as those in /tmp are
+/// after a restart, could be such a link to any directory of the user's, whose files would then be cleared.
+bool isPlantedLink(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string above = slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
+    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    const File parent(open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct statx directory, link;
+    if (last.empty() || !parent || !lookUp(parent, "", directory) || !lookUp(parent, last.c_str(), link))
+        return false;
+    constexpr mode_t shared = S_ISVTX | S_IWOTH;
+    return S_ISLNK(link.stx_mode) && (directory.stx_mode & shared) == shared && link.stx_uid != geteuid() &&
+           link.stx_uid != directory.stx_uid;
+}
+
 /// A directory that the user or the system names, whose path may hold links. It is opened only to reach
 /// its entries, so that one that others may write to but not list serves too.
 std::optional<HeldDirectory> openNamed(const std::string& path, std::string& failure)
 {
+    if (isPlantedLink(path)) {
+        failure = path + " is another user's link in a directory that everyone shares";
+        return std::nullopt;
+    }
     File directory(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!directory) {
         failure = described(path, "cannot be opened", errno);
@@ -483,10 +507,7 @@ DirectoryChoice holdDirectory(const std::string& directory)
 void removeOwnFiles(const File& directory, std::string_view wildcard)
 {
     visitNames(directory, [&](const File& listing, const char* name) {
-        struct stat status;
-        if (matchesWildcard(name, wildcard) &&
-            fstatat(listing.descriptor(), name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode) && status.st_uid == geteuid())
+        if (matchesWildcard(name, wildcard) && isOwnRegularFile(listing, name))
             unlinkat(listing.descriptor(), name, 0);
     });
 }

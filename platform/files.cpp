@@ -41,9 +41,9 @@ bool isOwnRegular(const struct stat& status)
 
 /// Whether removing this name would take a device's name from everyone: a failed save removes its file,
 /// and with enough rights it could be a device.
-bool isDevice(const struct stat& status)
+bool isDevice(mode_t mode)
 {
-    return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
+    return S_ISCHR(mode) || S_ISBLK(mode);
 }
 
 /// Repeats a system call, which is told how many bytes are done, until all are or it moves no more.
@@ -246,8 +246,15 @@ bool isOwnRegularFile(const char* hostPath)
 
 bool isOwnRegularFile(const File& directory, const char* name)
 {
-    struct stat status;
-    return fstatat(directory.descriptor(), name, &status, AT_SYMLINK_NOFOLLOW) == 0 && isOwnRegular(status);
+    struct statx status;
+    return lookUp(directory, name, status) && S_ISREG(status.stx_mode) && status.stx_uid == geteuid();
+}
+
+bool lookUp(const File& directory, const char* name, struct statx& status)
+{
+    constexpr int flags = AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC | AT_EMPTY_PATH;
+    constexpr unsigned wanted = STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO;
+    return statx(directory.descriptor(), name, flags, wanted, &status) == 0;
 }
 
 bool isDirectory(const std::string& path)
@@ -267,7 +274,7 @@ bool removeFile(const std::string& path)
 {
     const std::string name = hostPath(path);
     struct stat status;
-    if (lstat(name.c_str(), &status) == 0 && isDevice(status)) {
+    if (lstat(name.c_str(), &status) == 0 && isDevice(status.st_mode)) {
         errno = EPERM;
         return false;
     }
@@ -276,9 +283,8 @@ bool removeFile(const std::string& path)
 
 bool removeFile(const File& directory, const std::string& name)
 {
-    struct stat status;
-    if (fstatat(directory.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        isDevice(status)) {
+    struct statx status;
+    if (lookUp(directory, name.c_str(), status) && isDevice(status.stx_mode)) {
         errno = EPERM;
         return false;
     }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <utility>
 
@@ -90,13 +91,19 @@ bool fileExists(const std::string& path);
 /// Whether the path leads, without following a link, to a regular file that the user owns. The path is the
 /// host's already, and nothing is allocated, so that this serves at an exit too.
 bool isOwnRegularFile(const char* hostPath);
-/// The same for a name in the open directory.
+/// The same for a name in the open directory, told as lookUp() tells.
 bool isOwnRegularFile(const File& directory, const char* name);
+
+/// What the kernel knows already of a name in the open directory, or of the directory itself for an empty
+/// name, without following a link: where others may make names, the name may be a mount point, and the file
+/// system behind it, which its owner serves, may never answer a question. False, with errno, when nothing
+/// can be told.
+bool lookUp(const File& directory, const char* name, struct statx& status);
 bool isDirectory(const std::string& path);
 /// Whether both paths lead to one existing file.
 bool isSameFile(const std::string& a, const std::string& b);
 bool removeFile(const std::string& path);
-/// Removes a name in the open directory, as removeFile() does.
+/// Removes a name in the open directory, as removeFile() does, looking at it as lookUp() does.
 bool removeFile(const File& directory, const std::string& name);
 /// Replaces `to` in one step.
 bool renameFile(const std::string& from, const std::string& to);

@@ -73,6 +73,38 @@ TEST_F(TempNames, OnlyOurOwnStaleFilesAreRemoved)
     EXPECT_THAT(scratch.names("kept"), ElementsAre("QVL00002.$$$"));
 }
 
+TEST_F(TempNames, NamesThatOthersTakeFirstArePassedOver)
+{
+    constexpr std::string_view digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const auto leaf = [&](const TTempName& name) { return name.name().substr(scratch.path().size() + 1); };
+    // The names count up, least significant digit first.
+    const auto following = [&](const std::string& name, int step) {
+        uint64_t number = 0;
+        for (size_t i = 8; i-- > 3;)
+            number = number * digits.size() + digits.find(name[i]);
+        std::string next = "QVL";
+        for (uint64_t rest = number + step; next.size() < 8; rest /= digits.size())
+            next += digits[rest % digits.size()];
+        return next + ".$$$";
+    };
+    TTempName first;
+    ASSERT_TRUE(first.create());
+    constexpr int taken = 50;
+    for (int step = 1; step <= taken; ++step)
+        scratch.write(following(leaf(first), step), "theirs");
+    TTempName second;
+    EXPECT_TRUE(second.create());
+
+    // Taken between the choice and the making.
+    TTempName third;
+    const std::string chosen = leaf(third);
+    scratch.write(chosen, "theirs");
+    EXPECT_TRUE(third.create());
+    EXPECT_NE(leaf(third), chosen);
+    EXPECT_EQ(scratch.read(chosen), "theirs");
+    EXPECT_EQ(messages(), "");
+}
+
 TEST_F(TempNames, WhatOthersPutUnderTheNameStaysAndOnlyAnExtraNameGoes)
 {
     constexpr uid_t otherUser = 65534;

@@ -41,12 +41,9 @@ mode_t modeOf(const std::string& path)
 
 /// The count in words, which a child process can hand back.
 std::string countIn(
-    const std::string& directory, const std::function<void()>& whileAlone = [] {})
+    const HeldDirectory& directory, const std::function<void()>& whileAlone = [] {})
 {
-    const DirectoryChoice held = holdDirectory(directory);
-    if (!held.place)
-        return "unknown: " + held.failure;
-    const CopyCount copies = countInstances(*held.place, whileAlone);
+    const CopyCount copies = countInstances(directory, whileAlone);
     switch (copies.count) {
     case InstanceCount::Alone:
         return "alone";
@@ -55,6 +52,13 @@ std::string countIn(
     default:
         return "unknown: " + copies.failure;
     }
+}
+
+std::string countIn(
+    const std::string& directory, const std::function<void()>& whileAlone = [] {})
+{
+    const DirectoryChoice held = holdDirectory(directory);
+    return held.place ? countIn(*held.place, whileAlone) : "unknown: " + held.failure;
 }
 
 /// The path of the private temporary directory that a start would choose now.
@@ -691,6 +695,87 @@ TEST_F(OtherUser, CannotRefuseOrHoldUpTheStartWithAMountOfTheirs)
         EXPECT_EQ(seen, shared + '/' + names[0] + "-1 | alone") << user;
         EXPECT_TRUE(fileExists(shared + '/' + names[1] + "-1/quorvel-copies")) << user;
     }
+}
+
+TEST_F(OtherUser, CannotHoldUpACleanUpOrARemovalWithAMountUnderATemporaryName)
+{
+    // As where fuse.conf grants user_allow_other: the mount answers every user, and would be asked.
+    const std::string name = "QVLZZZZZ.$$$";
+    ASSERT_EQ(run({"mkdir", shared + '/' + name}), 0);
+    std::optional<UnservedMount> mounted(std::in_place, shared + '/' + name, id, true);
+    if (mounted->whyNot)
+        GTEST_SKIP() << *mounted->whyNot;
+    const std::string kept = scratch.write("shared/QVL00001.$$$", "stale");
+    const HeldDirectory place = holdDirectory(shared).place.value();
+
+    std::string seen;
+    std::atomic<bool> done = false;
+    std::thread clearing([&] {
+        removeOwnFiles(place.handle, "QV*.$$$");
+        seen = std::string(isOwnRegularFile(place.handle, name.c_str()) ? "own" : "not own") +
+               (removeFile(place.handle, name) ? ", removed" : ", kept");
+        done = true;
+    });
+    const bool ended = eventually([&] { return done.load(); });
+    mounted.reset();
+    clearing.join();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(seen, "not own, kept");
+    EXPECT_FALSE(fileExists(kept));
+}
+
+TEST_F(OtherUser, CannotRefuseTheStartBySwappingInADirectoryThatTheUserMayNotOpen)
+{
+    constexpr uid_t user = 65533;
+    // Others may rename the user's entries in this TMPDIR: it has no sticky bit.
+    const std::string open = scratch.path("open");
+    mkdir(open.c_str(), 0);
+    chmod(open.c_str(), ACCESSPERMS);
+    const auto start = [&] {
+        return inChildProcess(
+            [&] {
+                // As the program counts: in the very directory that was chosen.
+                setenv("TMPDIR", open.c_str(), true);
+                const DirectoryChoice chosen = privateTemporaryDirectory();
+                return chosen.place ? countIn(*chosen.place) : "none: " + chosen.failure;
+            },
+            user);
+    };
+    ASSERT_EQ(start(), "alone");
+    const std::string stem = "quorvel-" + std::to_string(user);
+    ASSERT_EQ(run({"mkdir", "-m", "0", open + "/closed"}), 0);
+    const char* swapper = R"(
+import ctypes, os, sys, threading
+exchange = ctypes.CDLL(None).renameat2
+os.chdir(sys.argv[1])
+threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
+open("swapping", "w").close()
+while True:
+    exchange(-100, sys.argv[2].encode(), -100, b"closed", 2)
+)";
+    this->start({"/usr/bin/python3", "-c", swapper, open, stem});
+    ASSERT_TRUE(eventually([&] { return fileExists(open + "/swapping"); }));
+
+    constexpr int starts = 200;
+    for (int i = 0; i < starts; ++i)
+        EXPECT_EQ(start(), "alone") << i;
+    finish();
+}
+
+TEST_F(OtherUser, CannotSteerANamedDirectoryThatIsGoneThroughALink)
+{
+    // The directory named lay in a directory that everyone shares, and went, as those in /tmp do at a
+    // restart.
+    const std::string mine = scratch.path("mine");
+    mkdir(mine.c_str(), S_IRWXU);
+    ASSERT_EQ(run({"ln", "-s", mine, shared + "/named"}), 0);
+    const DirectoryChoice planted = holdDirectory(shared + "/named");
+    EXPECT_FALSE(planted.place);
+    EXPECT_EQ(planted.failure, shared + "/named is another user's link in a directory that everyone shares");
+
+    // A link of the user's own is followed.
+    ASSERT_EQ(symlink(mine.c_str(), (shared + "/own").c_str()), 0);
+    EXPECT_TRUE(holdDirectory(shared + "/own").place);
 }
 
 TEST_F(OtherUser, AnOddUmaskOrALeftoverModeRefusesNoLaterStart)
