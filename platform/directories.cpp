@@ -162,13 +162,15 @@ Entry openOwn(const File& parent, const std::string& name, const std::string& pa
     }
 
     // Through the reference, which reaches only what was looked at: whoever may replace names in the parent
-    // could meanwhile have put something there that the user may not open. By name where /proc is missing.
+    // could meanwhile have put something there that the user may not open. A directory is its own "."; a
+    // counter, which lies in a directory of the user's alone, is opened by name where /proc is missing.
     int error = 0;
     const auto reopen = [&](int flags) {
-        File file(open(nameThrough(reference).c_str(), flags | O_NONBLOCK | O_CLOEXEC));
-        if (!file && errno == ENOENT)
-            file =
-                File(openat(parent.descriptor(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        flags |= O_NONBLOCK | O_CLOEXEC;
+        File file(kind.type == S_IFDIR ? openat(reference.descriptor(), ".", flags)
+                                       : open(nameThrough(reference).c_str(), flags));
+        if (!file && errno == ENOENT && kind.type != S_IFDIR)
+            file = File(openat(parent.descriptor(), name.c_str(), flags | O_NOFOLLOW));
         error = errno;
         return file;
     };

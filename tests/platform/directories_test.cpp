@@ -731,7 +731,7 @@ TEST_F(OtherUser, CannotRefuseTheStartBySwappingInADirectoryThatTheUserMayNotOpe
     const std::string open = scratch.path("open");
     mkdir(open.c_str(), 0);
     chmod(open.c_str(), ACCESSPERMS);
-    const auto start = [&] {
+    const auto startAsUser = [&] {
         return inChildProcess(
             [&] {
                 // As the program counts: in the very directory that was chosen.
@@ -741,7 +741,17 @@ TEST_F(OtherUser, CannotRefuseTheStartBySwappingInADirectoryThatTheUserMayNotOpe
             },
             user);
     };
-    ASSERT_EQ(start(), "alone");
+    // Also where /proc is missing, which takes a mount namespace of its own.
+    const auto start = [&](bool withProc) {
+        return withProc ? startAsUser() : inChildProcess([&] {
+            if (unshare(CLONE_NEWNS) != 0 ||
+                mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                umount2("/proc", MNT_DETACH) != 0)
+                return std::string("no mount namespace without /proc");
+            return startAsUser();
+        });
+    };
+    ASSERT_EQ(start(true), "alone");
     const std::string stem = "quorvel-" + std::to_string(user);
     ASSERT_EQ(run({"mkdir", "-m", "0", open + "/closed"}), 0);
     const char* swapper = R"(
@@ -757,8 +767,9 @@ while True:
     ASSERT_TRUE(eventually([&] { return fileExists(open + "/swapping"); }));
 
     constexpr int starts = 200;
-    for (int i = 0; i < starts; ++i)
-        EXPECT_EQ(start(), "alone") << i;
+    for (const bool withProc : {true, false})
+        for (int i = 0; i < starts; ++i)
+            EXPECT_EQ(start(withProc), "alone") << i << (withProc ? "" : " without /proc");
     finish();
 }
 
