@@ -34,6 +34,8 @@ constexpr const char* counterName = "quorvel-copies";
 constexpr size_t listingBufferSize = 4096;
 /// How often a counting place is chosen again when it goes before its counter is made.
 constexpr int placeAttempts = 3;
+/// As many links as the kernel follows in one path.
+constexpr int linksToFollow = 40;
 
 /// What the names of the user's private directories begin with: those that serve as temporary directories,
 /// and those in which copies count each other. They differ, so that a copy that keeps its files in the
@@ -192,35 +194,72 @@ Entry openOwn(const File& parent, const std::string& name, const std::string& pa
     return {Found::Own, std::move(file), {}};
 }
 
-/// Whether the last step of the path is a link that another user planted where everyone may make names, as
-/// the kernel's protection of links sees it: one in a shared directory with the sticky bit, that belongs
-/// neither to the user nor to the directory's owner. A named directory that is gone, as those in /tmp are
-/// after a restart, could be such a link to any directory of the user's, whose files would then be cleared.
-bool isPlantedLink(const std::string& path)
+/// Whether the kernel's protection of links would not follow the link from the directory that holds it:
+/// one in a directory that everyone may write to and that has the sticky bit, which belongs neither to the
+/// user nor to the directory's owner. A named directory that is gone, as those in /tmp are after a restart,
+/// could be such a link to any directory of the user's, whose files the start would then clear.
+bool isPlantedLink(const struct statx& link, const struct statx& directory)
 {
-    const size_t slash = path.find_last_of('/');
-    const std::string above = slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
-    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-    const File parent(open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct statx directory, link;
-    if (last.empty() || !parent || !lookUp(parent, "", directory) || !lookUp(parent, last.c_str(), link))
-        return false;
     constexpr mode_t shared = S_ISVTX | S_IWOTH;
-    return S_ISLNK(link.stx_mode) && (directory.stx_mode & shared) == shared && link.stx_uid != geteuid() &&
+    return (directory.stx_mode & shared) == shared && link.stx_uid != geteuid() &&
            link.stx_uid != directory.stx_uid;
+}
+
+/// The directory that the path leads to from `from`, found one step at a time: each link is looked at where
+/// it lies, and then followed from what was looked at, so that no one can swap it meanwhile. A closed File,
+/// with the reason in errno, when a step fails; `planted` tells whether a planted link was the reason.
+File walk(File from, std::string_view path, int& links, bool& planted)
+{
+    File at = path.starts_with('/') ? File(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)) : std::move(from);
+    for (std::string_view rest = path; at && !rest.empty();) {
+        const std::string step(rest.substr(0, rest.find('/')));
+        rest.remove_prefix(std::min(rest.size(), step.size() + 1));
+        if (step.empty() || step == ".")
+            continue;
+        File next(openat(at.descriptor(), step.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct statx status, holder;
+        if (!next || !lookUp(next, "", status))
+            return File();
+        if (!S_ISLNK(status.stx_mode)) {
+            if (!S_ISDIR(status.stx_mode)) {
+                errno = ENOTDIR;
+                return File();
+            }
+            at = std::move(next);
+            continue;
+        }
+        if (++links > linksToFollow) {
+            errno = ELOOP;
+            return File();
+        }
+        if (!lookUp(at, "", holder))
+            return File();
+        if (isPlantedLink(status, holder)) {
+            planted = true;
+            errno = EACCES;
+            return File();
+        }
+        std::array<char, PATH_MAX> target;
+        const ssize_t length = readlinkat(next.descriptor(), "", target.data(), target.size());
+        if (length < 0 || length == std::ssize(target)) {
+            errno = length < 0 ? errno : ENAMETOOLONG;
+            return File();
+        }
+        at = walk(std::move(at), {target.data(), static_cast<size_t>(length)}, links, planted);
+    }
+    return at;
 }
 
 /// A directory that the user or the system names, whose path may hold links. It is opened only to reach
 /// its entries, so that one that others may write to but not list serves too.
 std::optional<HeldDirectory> openNamed(const std::string& path, std::string& failure)
 {
-    if (isPlantedLink(path)) {
-        failure = path + " is another user's link in a directory that everyone shares";
-        return std::nullopt;
-    }
-    File directory(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    int links = 0;
+    bool planted = false;
+    File directory = walk(File(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)), path, links, planted);
     if (!directory) {
-        failure = described(path, "cannot be opened", errno);
+        failure = planted ? path + " leads through another user's link in a directory that everyone shares"
+                          : described(path, "cannot be opened", errno);
         return std::nullopt;
     }
     return HeldDirectory{std::move(directory), path};

@@ -779,14 +779,47 @@ TEST_F(OtherUser, CannotSteerANamedDirectoryThatIsGoneThroughALink)
     // restart.
     const std::string mine = scratch.path("mine");
     mkdir(mine.c_str(), S_IRWXU);
+    mkdir((mine + "/inner").c_str(), S_IRWXU);
     ASSERT_EQ(run({"ln", "-s", mine, shared + "/named"}), 0);
-    const DirectoryChoice planted = holdDirectory(shared + "/named");
-    EXPECT_FALSE(planted.place);
-    EXPECT_EQ(planted.failure, shared + "/named is another user's link in a directory that everyone shares");
+    for (const std::string named : {"/named", "/named/.", "/named/inner", "/named/inner/.."}) {
+        const DirectoryChoice planted = holdDirectory(shared + named);
+        EXPECT_FALSE(planted.place) << named;
+        EXPECT_EQ(planted.failure,
+                  shared + named + " leads through another user's link in a directory that everyone shares");
+    }
 
-    // A link of the user's own is followed.
+    // A link of the user's own is followed, and so are those that it leads through.
     ASSERT_EQ(symlink(mine.c_str(), (shared + "/own").c_str()), 0);
-    EXPECT_TRUE(holdDirectory(shared + "/own").place);
+    ASSERT_EQ(symlink("own/inner", (shared + "/deeper").c_str()), 0);
+    const std::pair<const char*, std::string> followed[] = {
+        {"/own", mine}, {"/deeper", mine + "/inner"}, {"/deeper/..", mine}};
+    for (const auto& [named, target] : followed) {
+        const DirectoryChoice held = holdDirectory(shared + named);
+        ASSERT_TRUE(held.place) << named << ' ' << held.failure;
+        EXPECT_EQ(held.place->handle.identity(), File(open(target.c_str(), O_PATH)).identity()) << named;
+    }
+
+    // Nor by swapping such a link with a directory of theirs while the path is followed.
+    ASSERT_EQ(run({"mkdir", shared + "/theirs"}), 0);
+    const char* swapper = R"(
+import ctypes, os, sys, threading
+exchange = ctypes.CDLL(None).renameat2
+os.chdir(sys.argv[1])
+threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
+open("swapping", "w").close()
+while True:
+    exchange(-100, b"named", -100, b"theirs", 2)
+)";
+    start({"/usr/bin/python3", "-c", swapper, shared});
+    ASSERT_TRUE(eventually([&] { return fileExists(shared + "/swapping"); }));
+    const std::optional<FileIdentity> steered = File(open(mine.c_str(), O_PATH)).identity();
+    constexpr int starts = 2000;
+    int reached = 0;
+    for (int i = 0; i < starts; ++i)
+        if (const DirectoryChoice held = holdDirectory(shared + "/named"); held.place)
+            reached += held.place->handle.identity() == steered;
+    finish();
+    EXPECT_EQ(reached, 0);
 }
 
 TEST_F(OtherUser, AnOddUmaskOrALeftoverModeRefusesNoLaterStart)
