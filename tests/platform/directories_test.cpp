@@ -435,6 +435,25 @@ protected:
         return finish();
     }
 
+    /// Has them exchange two names in the directory over and over, with renameat2(RENAME_EXCHANGE), until
+    /// the test calls finish(); returns once they have begun.
+    void keepExchanging(const std::string& directory, const std::string& one, const std::string& other)
+    {
+        const char* exchanger = R"(
+import ctypes, os, sys, threading
+exchange = ctypes.CDLL(None).renameat2
+os.chdir(sys.argv[1])
+threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
+AT_FDCWD, RENAME_EXCHANGE = -100, 2
+one, other = sys.argv[2].encode(), sys.argv[3].encode()
+open("exchanging", "w").close()
+while True:
+    exchange(AT_FDCWD, one, AT_FDCWD, other, RENAME_EXCHANGE)
+)";
+        start({"/usr/bin/python3", "-c", exchanger, directory, one, other});
+        ASSERT_TRUE(eventually([&] { return fileExists(directory + "/exchanging"); }));
+    }
+
     const ScratchDirectory scratch;
     const std::string shared = scratch.path("shared");
 
@@ -600,17 +619,7 @@ TEST_F(OtherUser, CannotMakeAStartClearAnotherPlaceBySwappingItsDirectoryForALin
     setenv("TMPDIR", open.c_str(), true);
     ASSERT_EQ(privatePath(), open + '/' + stem);
     ASSERT_EQ(run({"ln", "-s", running, open + "/decoy"}), 0);
-    const char* swapper = R"(
-import ctypes, os, sys, threading
-exchange = ctypes.CDLL(None).renameat2
-os.chdir(sys.argv[1])
-threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
-open("swapping", "w").close()
-while True:
-    exchange(-100, sys.argv[2].encode(), -100, b"decoy", 2)
-)";
-    start({"/usr/bin/python3", "-c", swapper, open, stem});
-    ASSERT_TRUE(eventually([&] { return fileExists(open + "/swapping"); }));
+    keepExchanging(open, stem, "decoy");
 
     // Each start as the program makes it: the choice, the count, and the clean-up of a copy that is alone.
     constexpr int starts = 200;
@@ -754,17 +763,7 @@ TEST_F(OtherUser, CannotRefuseTheStartBySwappingInADirectoryThatTheUserMayNotOpe
     ASSERT_EQ(start(true), "alone");
     const std::string stem = "quorvel-" + std::to_string(user);
     ASSERT_EQ(run({"mkdir", "-m", "0", open + "/closed"}), 0);
-    const char* swapper = R"(
-import ctypes, os, sys, threading
-exchange = ctypes.CDLL(None).renameat2
-os.chdir(sys.argv[1])
-threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
-open("swapping", "w").close()
-while True:
-    exchange(-100, sys.argv[2].encode(), -100, b"closed", 2)
-)";
-    this->start({"/usr/bin/python3", "-c", swapper, open, stem});
-    ASSERT_TRUE(eventually([&] { return fileExists(open + "/swapping"); }));
+    keepExchanging(open, stem, "closed");
 
     constexpr int starts = 200;
     for (const bool withProc : {true, false})
@@ -801,17 +800,7 @@ TEST_F(OtherUser, CannotSteerANamedDirectoryThatIsGoneThroughALink)
 
     // Nor by swapping such a link with a directory of theirs while the path is followed.
     ASSERT_EQ(run({"mkdir", shared + "/theirs"}), 0);
-    const char* swapper = R"(
-import ctypes, os, sys, threading
-exchange = ctypes.CDLL(None).renameat2
-os.chdir(sys.argv[1])
-threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
-open("swapping", "w").close()
-while True:
-    exchange(-100, b"named", -100, b"theirs", 2)
-)";
-    start({"/usr/bin/python3", "-c", swapper, shared});
-    ASSERT_TRUE(eventually([&] { return fileExists(shared + "/swapping"); }));
+    keepExchanging(shared, "named", "theirs");
     const std::optional<FileIdentity> steered = File(open(mine.c_str(), O_PATH)).identity();
     constexpr int starts = 2000;
     int reached = 0;
