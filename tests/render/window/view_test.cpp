@@ -5,6 +5,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/exfat_mount.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -232,14 +233,17 @@ TEST_F(View, KeptPagesStayOnAFileSystemThatNumbersItsFilesAfresh)
 
 TEST_F(View, CachedPagesGiveWayWhenDescriptorsRunShort)
 {
-    constexpr int pages = 30;
+    constexpr int pages = 60;
+    // What a new window asks to have spare, and what the cache leaves.
+    constexpr size_t descriptorsForAWindow = 16;
     loaded = 1000;
     for (int page = 0; page <= pages; ++page)
         scratch.write("page" + std::to_string(page) + ".html",
                       "<a href=page" + std::to_string(page + 1) + ".html>onward</a>");
     const std::string outcome = inChildProcess([this] {
-        // The cache leaves sixteen of these free, as many as a new window asks for.
-        const rlim_t limit = openDescriptors() + 20;
+        // The cache keeps pages in what is left: here some thirty, but how many depends on how many
+        // descriptors the process and a load take.
+        const rlim_t limit = openDescriptors() + 46;
         const rlimit few{limit, limit};
         setrlimit(RLIMIT_NOFILE, &few);
 
@@ -252,16 +256,22 @@ TEST_F(View, CachedPagesGiveWayWhenDescriptorsRunShort)
         }
         const std::string shown = static_cast<TURLWindow*>(TProgram::deskTop->current)->view->getURL();
         const size_t cached = documentList.size();
-        std::string figures =
-            shown.substr(shown.rfind('/') + 1) + (cached < pages ? ", gave way" : ", kept all");
-        // Taken elsewhere: another window still opens, in place of cached pages.
-        const File taken[] = {File(dup(STDIN_FILENO)), File(dup(STDIN_FILENO))};
+        std::string figures = shown.substr(shown.rfind('/') + 1) +
+                              (cached < pages ? ", gave way" : ", kept all") +
+                              (cached > descriptorsForAWindow ? "" : ", kept too few to tell");
+
+        // All but one descriptor taken elsewhere, too few for any load: another window still opens, in place
+        // of cached pages.
+        std::vector<File> taken;
+        for (File next; (next = File(::open("/", O_PATH | O_CLOEXEC)));)
+            taken.push_back(std::move(next));
+        if (!taken.empty())
+            taken.pop_back();
         figures +=
-            openDocumentWindow(local_path_to_url(scratch.path("page30.html"))) ? ", opened" : ", refused";
+            openDocumentWindow(local_path_to_url(scratch.path("page60.html"))) ? ", opened" : ", refused";
         return figures + (documentList.size() < cached + 1 ? ", gave way" : ", kept all");
     });
-    // How many stay depends on how many descriptors a load takes.
-    EXPECT_EQ(outcome, "page29.html, gave way, opened, gave way");
+    EXPECT_EQ(outcome, "page59.html, gave way, opened, gave way");
 }
 
 TEST_F(View, WindowsTakeTheLowestFreeNumber)
