@@ -267,8 +267,10 @@ TEST_F(View, CachedPagesGiveWayWhenDescriptorsRunShort)
             taken.push_back(std::move(next));
         if (!taken.empty())
             taken.pop_back();
-        figures +=
-            openDocumentWindow(local_path_to_url(scratch.path("page60.html"))) ? ", opened" : ", refused";
+        newMessages();
+        figures += openDocumentWindow(local_path_to_url(scratch.path("page60.html")))
+                       ? ", opened"
+                       : ", refused after: " + newMessages();
         return figures + (documentList.size() < cached + 1 ? ", gave way" : ", kept all");
     });
     EXPECT_EQ(outcome, "page59.html, gave way, opened, gave way");
