@@ -22,8 +22,11 @@ def test_heap_descriptors_and_temporary_files_level_off(start, tmp_path):
         browser.press(*["h"] * (pages - 1))
         return browser.free_heap(), browser.descriptors(), len(browser.temporary_files())
 
-    figures = [figures_after_a_round() for _ in range(3)]
-    assert figures[1] == figures[2]
+    # What leaks takes more in every round. A figure may still step once, now and then: the terminal library
+    # keeps what it worked out for an output sequence that it sends for the first time, and which sequences it
+    # sends depends on how keys and paints fall together.
+    figures = [figures_after_a_round() for _ in range(5)]
+    assert any(earlier == later for earlier, later in zip(figures[1:], figures[2:])), figures
 
 
 @pytest.mark.parametrize(
