@@ -15,11 +15,6 @@
 
 namespace {
 
-/// Each cached document keeps its record file open. The cache leaves as many descriptors free as a new
-/// window asks for, which is more than the rest of a load takes: its view's line file, the file that it reads
-/// or saves, its connections and the name lookup.
-constexpr int descriptorsToSpare = 16;
-
 std::list<HText>::iterator placeOf(const HText* text)
 {
     return std::ranges::find_if(documentList, [text](const HText& listed) { return &listed == text; });
@@ -44,7 +39,7 @@ void trimCache()
 {
     const auto isFull = [] {
         return memoryIsShort() || std::ssize(documentList) > loaded ||
-               !hasSpareDescriptors(descriptorsToSpare);
+               !hasSpareDescriptors(descriptorsForAWindow);
     };
     while (isFull() && releaseCachedDocument()) {
     }

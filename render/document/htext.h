@@ -72,6 +72,10 @@ void HText_abandon(HText* text);
 /// The document must not be locked.
 void HText_free(HText* text);
 
+/// What a new window asks to have spare, and what the cache leaves free: a window keeps one, and each load
+/// needs some for its view's line file, the file that it reads or saves, its connections and the name lookup.
+inline constexpr int descriptorsForAWindow = 16;
+
 /// Frees cached documents that nothing shows, oldest first, until the program could open that many more files
 /// or sockets: each of them keeps its record file open. False when it still could not, or while a BusyLock
 /// keeps them.

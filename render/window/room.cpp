@@ -12,9 +12,6 @@ constexpr size_t blocksToSpare = 8;
 /// Enough to load and format a small page.
 constexpr size_t windowBytes = maxAllocation;
 
-/// A window keeps one. Every later load needs some for its files, its connections and the name lookup.
-constexpr int descriptorsToSpare = 16;
-
 /// What is less than one block goes through the reserve like any other allocation.
 bool hasMemory(size_t bytes)
 {
@@ -36,7 +33,7 @@ bool hasRoomFor(size_t bytes)
 
 bool hasRoomForWindow(size_t bytes)
 {
-    if (!makeRoomForFiles(descriptorsToSpare))
+    if (!makeRoomForFiles(descriptorsForAWindow))
         return refuse("Too many files are open for another window. Close one first.");
     return hasMemory(windowBytes + bytes) ||
            refuse("There is no memory for another window. Close one first.");

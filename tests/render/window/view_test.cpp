@@ -234,8 +234,6 @@ TEST_F(View, KeptPagesStayOnAFileSystemThatNumbersItsFilesAfresh)
 TEST_F(View, CachedPagesGiveWayWhenDescriptorsRunShort)
 {
     constexpr int pages = 60;
-    // What a new window asks to have spare, and what the cache leaves.
-    constexpr size_t descriptorsForAWindow = 16;
     loaded = 1000;
     for (int page = 0; page <= pages; ++page)
         scratch.write("page" + std::to_string(page) + ".html",
@@ -255,7 +253,7 @@ TEST_F(View, CachedPagesGiveWayWhenDescriptorsRunShort)
             TProgram::deskTop->current->handleEvent(follow);
         }
         const std::string shown = static_cast<TURLWindow*>(TProgram::deskTop->current)->view->getURL();
-        const size_t cached = documentList.size();
+        const auto cached = std::ssize(documentList);
         std::string figures = shown.substr(shown.rfind('/') + 1) +
                               (cached < pages ? ", gave way" : ", kept all") +
                               (cached > descriptorsForAWindow ? "" : ", kept too few to tell");
@@ -271,7 +269,7 @@ TEST_F(View, CachedPagesGiveWayWhenDescriptorsRunShort)
         figures += openDocumentWindow(local_path_to_url(scratch.path("page60.html")))
                        ? ", opened"
                        : ", refused after: " + newMessages();
-        return figures + (documentList.size() < cached + 1 ? ", gave way" : ", kept all");
+        return figures + (std::ssize(documentList) < cached + 1 ? ", gave way" : ", kept all");
     });
     EXPECT_EQ(outcome, "page59.html, gave way, opened, gave way");
 }
