@@ -55,6 +55,8 @@ private:
     bool keepsDocumentCode() const;
     void dispatch(char c);
     void passAsText(std::string_view opening);
+    /// Passes what was taken for a tag inside SCRIPT as text, and the character that ended it.
+    void passScriptText(std::string_view opening, char c);
 
     void inText(char c);
     void inReference(char c);

@@ -67,17 +67,24 @@ void SGMLParser::inTagName(char c)
 
     const HTTag* found = SGML_find_tag(dtd, collected);
     const bool inScript = innermostIs(HTML_SCRIPT);
-    if (!found && inScript) {
-        // More likely a comparison than a tag.
-        passAsText("<");
-        return c == '<' ? enter(State::TagName) : target->put(c);
-    }
-    if (!found || (inScript && numberOf(*found) == HTML_SCRIPT))
+    if (inScript && !(found && numberOf(*found) == HTML_SCRIPT))
+        // A comparison, or markup that the script builds in a string: either way the script's own text.
+        return passScriptText("<", c);
+    if (!found || inScript)
         return skipTag(c);
 
     beginTag(*found);
     if (c == '>')
         endStartTag();
+}
+
+void SGMLParser::passScriptText(std::string_view opening, char c)
+{
+    passAsText(opening);
+    if (c == '<')
+        enter(State::TagName);
+    else
+        target->put(c);
 }
 
 void SGMLParser::skipTag(char c)
@@ -232,6 +239,9 @@ void SGMLParser::inEndTagName(char c)
         collected += c;
         return;
     }
+    if (innermostIs(HTML_SCRIPT) && !equalsIgnoringCase(collected, open.back()->name))
+        // Only the script's own end ends it; "</div>" in one of its strings is its text.
+        return passScriptText("</", c);
     if (collected.empty()) {
         if (!open.empty())
             endInnermost();

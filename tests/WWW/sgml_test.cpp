@@ -134,6 +134,9 @@ TEST_F(Sgml, KeepsLiteralAndScriptText)
         {"<xmp><b>&lt;<></XMP ></xmpx></xMp>y", "(XMP)<b>&lt;<></XMP ></xmpx>(/XMP)y"},
         {"<title>a&amp;<br></title>", "(TITLE)a&amp;(BR)(/TITLE)"},
         {"<script>a < c<<n;<script x>d</script>", "(SCRIPT)a < c<<n;d(/SCRIPT)"},
+        // Markup that a script builds in its strings is its text; only its own end ends it.
+        {"<p><script>d = \"<div class='n'>\" + n + \"</div><a href=x></a></p></>\";</SCRIPT >x",
+         "(P)(SCRIPT)d = \"<div class='n'>\" + n + \"</div><a href=x></a></p></>\";(/SCRIPT)x"},
     });
 }
 

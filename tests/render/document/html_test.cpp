@@ -43,9 +43,11 @@ TEST_F(Html, InnermostElementDecidesOnTheText)
          "<S Preformatted>a\nb\n\t<A x>c\n<a><S Normal> "},
         {"<listing><b>\n</listing>", "<S Listing><b>\n<S Normal>"},
         {"<style>a</style><applet>b</applet><comment>c</comment><script>d</script>", ""},
+        {"<script>t = \"<div>\" + n + \"</div>\";</script>", ""},
     });
     showmetas = -1;
-    expectRecords({{"<script>d\n</script>", "d "}});
+    expectRecords({{"<script>d\n</script>", "d "},
+                   {"<script>\"<b>\" + n + \"</b>\"</script>", "\"<b>\" + n + \"</b>\""}});
 }
 
 TEST_F(Html, TitleIsShownAndNamesTheAnchor)
