@@ -50,22 +50,30 @@ std::string countingStem()
     return "quorvel-copies-" + std::to_string(geteuid());
 }
 
-/// The directory that a variable names. A relative one is ignored, as the XDG conventions ask.
-std::optional<std::string> directoryFromEnvironment(const char* variable)
-{
-    const char* value = std::getenv(variable);
-    if (!value || value[0] != '/')
-        return std::nullopt;
-    std::string directory = value;
-    directory.erase(directory.find_last_not_of('/') + 1);
-    return directory;
-}
-
 std::string withoutLastSlash(std::string path)
 {
     while (path.size() > 1 && path.ends_with('/'))
         path.pop_back();
     return path;
+}
+
+/// The directory that a variable names; "/" and "//" are the root. A relative one is ignored, as the XDG
+/// conventions ask.
+std::optional<std::string> directoryFromEnvironment(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    if (!value || value[0] != '/')
+        return std::nullopt;
+    return withoutLastSlash(value);
+}
+
+/// The path of a name in the directory, which may be the root.
+std::string pathIn(std::string_view directory, std::string_view name)
+{
+    std::string path(directory);
+    if (!path.ends_with('/'))
+        path += '/';
+    return path += name;
 }
 
 std::string described(const std::string& path, std::string_view what, int error)
@@ -332,7 +340,7 @@ bool visitOwnDirectories(const HeldDirectory& parent, const std::string& stem,
 {
     const auto look = [&](const std::vector<std::string>& names) {
         for (const std::string& name : names) {
-            const std::string path = parent.path + '/' + name;
+            const std::string path = parent.pathOf(name);
             Entry entry = openOwn(parent.handle, name, path, directoryKind);
             if (entry.found == Found::Failed) {
                 failure = std::move(entry.failure);
@@ -355,7 +363,7 @@ bool visitOwnDirectories(const HeldDirectory& parent, const std::string& stem,
 std::optional<HeldDirectory> makeDirectory(const HeldDirectory& parent, const std::string& name,
                                            std::string& failure)
 {
-    const std::string path = parent.path + '/' + name;
+    const std::string path = parent.pathOf(name);
     const int made = [&] {
         const OwnerOnlyCreation ownerOnly;
         return mkdirat(parent.handle.descriptor(), name.c_str(), directoryKind.mode);
@@ -431,7 +439,7 @@ std::optional<HeldDirectory> openGiven(const std::string& directory, std::string
 /// The counter of a counting place, made there if `make` and need be, for the user alone.
 Entry openCounter(const HeldDirectory& place, bool make)
 {
-    const std::string path = place.path + '/' + counterName;
+    const std::string path = place.pathOf(counterName);
     if (make) {
         const OwnerOnlyCreation ownerOnly;
         constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
@@ -525,12 +533,17 @@ bool listDirectory(const std::string& directory, const std::function<void(const 
     return true;
 }
 
+std::string HeldDirectory::pathOf(std::string_view name) const
+{
+    return pathIn(path, name);
+}
+
 std::optional<std::string> userConfigDirectory()
 {
     if (const auto directory = directoryFromEnvironment("XDG_CONFIG_HOME"))
-        return *directory + "/quorvel";
+        return pathIn(*directory, "quorvel");
     if (const auto home = directoryFromEnvironment("HOME"))
-        return *home + "/.config/quorvel";
+        return pathIn(*home, ".config/quorvel");
     return std::nullopt;
 }
 
@@ -571,7 +584,7 @@ std::optional<std::string> copyCounter(const std::string& directory)
     const std::optional<HeldDirectory> given = openGiven(directory, failure);
     const std::optional<HeldDirectory> place =
         given ? privateDirectoryIn(*given, countingStem(), failure) : std::nullopt;
-    return place ? std::optional(place->path + '/' + counterName) : std::nullopt;
+    return place ? std::optional(place->pathOf(counterName)) : std::nullopt;
 }
 
 // Every copy holds a shared lock on its counter. Another copy may slip in while the exclusive lock turns into
@@ -589,7 +602,7 @@ CopyCount countInstances(const HeldDirectory& directory, const std::function<voi
         return unknown(std::move(failure));
     const HeldDirectory* const place = &counting->first;
     own = std::move(counting->second);
-    const std::string ownPath = place->path + '/' + counterName;
+    const std::string ownPath = place->pathOf(counterName);
     Take take = takeExclusively(own);
     if (take == Take::Failed)
         return unknown(lockFailure(ownPath, take));
@@ -601,7 +614,7 @@ CopyCount countInstances(const HeldDirectory& directory, const std::function<voi
             return true;
         Entry entry = openCounter(other, false);
         if (entry.found == Found::Own)
-            others.push_back({std::move(entry.file), other.path + '/' + counterName});
+            others.push_back({std::move(entry.file), other.pathOf(counterName)});
         else if (entry.found != Found::Missing)
             failure = std::move(entry.failure);
         return failure.empty();

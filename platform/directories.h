@@ -30,6 +30,9 @@ std::optional<std::string> userConfigDirectory();
 struct HeldDirectory {
     File handle;
     std::string path;
+
+    /// The path by which reports name an entry of the directory.
+    std::string pathOf(std::string_view name) const;
 };
 
 /// What the search for a directory came to: the directory, or why there is none, in words for the user that

@@ -115,6 +115,8 @@ TEST(Directories, TheConfigurationDirectoryFollowsTheXdgConventions)
     EXPECT_EQ(userConfigDirectory(), "/settings/quorvel");
     setenv("XDG_CONFIG_HOME", "relative", true);
     EXPECT_EQ(userConfigDirectory(), "/home/ann/.config/quorvel");
+    setenv("HOME", "//", true);
+    EXPECT_EQ(userConfigDirectory(), "/.config/quorvel");
     unsetenv("HOME");
     EXPECT_EQ(userConfigDirectory(), std::nullopt);
 }
@@ -135,6 +137,33 @@ TEST(Directories, ThePrivateDirectoryIsTheUsersOwnAndNeverALink)
     ASSERT_TRUE(renameFile(first, scratch.path("elsewhere")));
     ASSERT_EQ(symlink("elsewhere", first.c_str()), 0);
     EXPECT_THAT(privatePath().value(), testing::Not(testing::AnyOf(first, scratch.path("elsewhere"))));
+}
+
+TEST(Directories, ATmpdirOfTheRootNamesTheRootAndNeverTheWorkingDirectory)
+{
+    if (const std::optional<std::string> why = whyNoOtherUser())
+        GTEST_SKIP() << "a root of the test's own takes root";
+    const ScratchDirectory scratch;
+    chmod(scratch.path().c_str(), S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH);
+    for (const char* name : {"tmp", "work"}) {
+        mkdir(scratch.path(name).c_str(), 0);
+        chmod(scratch.path(name).c_str(), S_ISVTX | ACCESSPERMS);
+    }
+    // Where the user cannot make a directory in the root, /tmp serves, as for any TMPDIR.
+    const std::pair<std::optional<uid_t>, std::string> users[] = {
+        {std::nullopt, "/quorvel-0"}, {otherUser, "/tmp/quorvel-" + std::to_string(otherUser)}};
+    for (const char* variable : {"/", "//"})
+        for (const auto& [user, expected] : users) {
+            const std::string chosen = inChildProcess([&] {
+                if (chroot(scratch.path().c_str()) != 0 || chdir("/work") != 0)
+                    return std::string("no root of its own");
+                setenv("TMPDIR", variable, true);
+                return inChildProcess([] { return privatePath().value_or("none"); }, user);
+            });
+            EXPECT_EQ(chosen, expected) << variable;
+            EXPECT_TRUE(isDirectory(scratch.path(expected.substr(1)))) << variable;
+            EXPECT_THAT(scratch.names("work"), testing::IsEmpty()) << variable;
+        }
 }
 
 TEST(Directories, EveryCopyOfTheUserFindsTheCounterWhateverItsTmpdirAndTheDirectorysMode)
