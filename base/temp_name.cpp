@@ -75,6 +75,12 @@ bool isFree(const HeldDirectory& place, const std::string& name)
     return !lookUp(place.handle, name.c_str(), status) && errno == ENOENT;
 }
 
+[[noreturn]] void stopForLackOfAName()
+{
+    capfprtf(stderr, Message::TempNameFailed);
+    breakout("TTempName::TTempName", Fatal::TempName);
+}
+
 std::string unusedName(const std::shared_ptr<const HeldDirectory>& place)
 {
     for (int i = 0; place && i < namesToTry; ++i) {
@@ -82,17 +88,22 @@ std::string unusedName(const std::shared_ptr<const HeldDirectory>& place)
             return name;
         skipAhead();
     }
-    capfprtf(stderr, Message::TempNameFailed);
-    breakout("TTempName::TTempName", Fatal::TempName);
+    stopForLackOfAName();
+}
+
+/// Whether a file could not be made because the directory has been removed, or the user may no longer make
+/// files in it: a name in a removed directory still looks free.
+bool isGone(const HeldDirectory& place, int error)
+{
+    struct stat status;
+    return error == ENOENT || error == EACCES || error == EPERM ||
+           (fstat(place.handle.descriptor(), &status) == 0 && status.st_nlink == 0);
 }
 
 } // namespace
 
 TTempName::TTempName(const TextSetting& directory)
-    : place(placeFor(directory)),
-      fileName(unusedName(place)),
-      path(place->path + '/' + fileName),
-      older(newest)
+    : place(placeFor(directory)), fileName(unusedName(place)), path(place->pathOf(fileName)), older(newest)
 {
     [[maybe_unused]] static const int registered = std::atexit(removeAll);
     newest = this;
@@ -116,9 +127,11 @@ File TTempName::create()
     // Where others may make names, one of them may have taken this one since it was chosen.
     for (int i = 0; !file && errno == EEXIST && !created && i < namesToTry; ++i) {
         fileName = unusedName(place);
-        path = place->path + '/' + fileName;
+        path = place->pathOf(fileName);
         file = File::createExclusively(place->handle, fileName);
     }
+    if (!file && isGone(*place, errno))
+        stopForLackOfAName();
     created = created || file;
     return file;
 }

@@ -30,7 +30,8 @@ public:
     /// Creates the file, exclusively and for the user alone, open for reading and writing, under another
     /// unused name if someone has taken this one meanwhile. The owner reads it again through that descriptor
     /// alone: in a shared directory others may put a file or a link under the name, and anyone who may write
-    /// there can move another file onto it. The owner reports a failure.
+    /// there can move another file onto it. When the directory has gone, or the user may no longer make files
+    /// in it, this is the fatal stop of a name that cannot be made; the owner reports any other failure.
     File create();
 
     /// Removes the file now, or reports why not.

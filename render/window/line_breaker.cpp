@@ -1,7 +1,5 @@
 #include "render/window/line_breaker.h"
 
-#include "base/fatal.h"
-#include "base/messages.h"
 #include "base/text.h"
 #include "render/document/char_map.h"
 
@@ -9,10 +7,8 @@ namespace {
 
 void checkWritten(bool written)
 {
-    if (written)
-        return;
-    capfprtf(stderr, Message::FileError, "creating", "file.");
-    breakout("TURLView::split_line", Fatal::WriteLine);
+    if (!written)
+        LineFile::stopForAFailedWrite();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "render/window/line_file.h"
 
+#include "base/fatal.h"
+#include "base/messages.h"
 #include "base/run_state.h"
 
 namespace {
@@ -20,7 +22,15 @@ int numberAt(const char* at)
 
 LineFile::LineFile() : file(lineName.create())
 {
+    if (!file)
+        stopForAFailedWrite();
     diskActivity = true;
+}
+
+void LineFile::stopForAFailedWrite()
+{
+    capfprtf(stderr, Message::FileError, "creating", "file.");
+    breakout("TURLView::split_line", Fatal::WriteLine);
 }
 
 int LineFile::lineAt(Offset offset) const

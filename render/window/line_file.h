@@ -27,6 +27,9 @@ public:
 
     LineFile();
 
+    /// A line file that cannot be written means that the temporary disk fails: the program stops.
+    [[noreturn]] static void stopForAFailedWrite();
+
     const std::string& name() const { return lineName.name(); }
     int lineCount() const { return static_cast<int>(lineIndex.size()); }
 

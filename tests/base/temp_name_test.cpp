@@ -61,6 +61,28 @@ TEST_F(TempNames, AFatalStopRemovesTheFilesThatStillHaveAnOwner)
     EXPECT_EXIT(TTempName(scratch.path("missing")), ExitedWithCode(78), "TTempName::TTempName");
 }
 
+TEST_F(TempNames, APlaceRemovedWhileInUseIsReportedAsGone)
+{
+    tempdir = scratch.path("place");
+    // Whether the name was chosen before the place went or after it: either looks free there.
+    const auto makeAFile = [](bool chosenBefore) {
+        std::optional<TTempName> name;
+        if (chosenBefore)
+            name.emplace();
+        std::filesystem::remove_all(tempdir.value());
+        if (!chosenBefore)
+            name.emplace();
+        name->create();
+    };
+    for (const bool chosenBefore : {true, false}) {
+        ASSERT_EQ(mkdir(tempdir->c_str(), S_IRWXU), 0);
+        holdTemporaryDirectory(holdDirectory(*tempdir).place.value());
+        EXPECT_EXIT(makeAFile(chosenBefore), ExitedWithCode(78),
+                    "Cannot name a temporary file: the temporary directory is gone")
+            << chosenBefore;
+    }
+}
+
 TEST_F(TempNames, OnlyOurOwnStaleFilesAreRemoved)
 {
     for (const char* name : {"QVL00001.$$$", "QVX.$$$", "QVL00001.TXT", "OTHER.$$$", "kept/QVL00002.$$$"})

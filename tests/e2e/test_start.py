@@ -1,6 +1,7 @@
 """The start: switches, the configuration file, the first documents and the temporary directory."""
 
 import re
+import shutil
 from pathlib import Path
 
 import pytest
@@ -141,3 +142,14 @@ def test_an_unusable_tempdir_gives_way_to_a_private_one(start, page):
     # The Messages window breaks long lines where it must.
     said = re.sub(r"[\s║▲▼▓▒■]", "", browser.messages())
     assert re.sub(r"\s", "", f"The tempdir nowhere is unusable; the private directory {files[0].parent}") in said
+
+
+def test_a_temporary_directory_removed_while_running_is_reported_as_gone(start, page):
+    browser = start(page)
+    (place,) = {path.parent for path in browser.temporary_files()}
+    shutil.rmtree(place)
+    browser.open(page)
+    assert browser.wait_for_exit() == 78
+    *why, last = browser.stderr.splitlines()
+    assert last.endswith("called from:  TTempName::TTempName( ).  Program terminating . . .")
+    assert "Cannot name a temporary file: the temporary directory is gone." in why

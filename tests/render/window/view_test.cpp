@@ -189,6 +189,19 @@ TEST_F(View, ReportsALineFileThatCannotBeReadOnce)
     EXPECT_THAT(newMessages(), testing::Not(HasSubstr("reading")));
 }
 
+TEST_F(View, ALineFileThatCannotBeMadeStopsTheProgramAtOnce)
+{
+    const auto makeOneWithoutDescriptors = [] {
+        const TTempName holdsThePlace;
+        std::vector<File> taken;
+        for (File next; (next = File(::open("/", O_PATH | O_CLOEXEC)));)
+            taken.push_back(std::move(next));
+        const LineFile lines;
+        std::exit(0);
+    };
+    EXPECT_EXIT(makeOneWithoutDescriptors(), testing::ExitedWithCode(21), "Error while creating file");
+}
+
 TEST_F(View, KeptPagesStayOnAFileSystemThatNumbersItsFilesAfresh)
 {
     const ExfatMount exfat(scratch, "umask=022");
