@@ -49,19 +49,22 @@ void alertWhole(const std::string& text)
 /// none.
 std::optional<HeldDirectory> chooseTemporaryDirectory()
 {
+    std::string why;
     if (tempdir) {
         std::ranges::replace(*tempdir, '\\', '/');
         tempdir = hostPath(*tempdir);
-        if (DirectoryChoice given = holdDirectory(*tempdir); given.place) {
+        DirectoryChoice given = holdDirectory(*tempdir);
+        if (given.place) {
             tempdir = given.place->path;
             return std::move(given.place);
         }
+        why = std::move(given.failure);
     }
     DirectoryChoice choice = privateTemporaryDirectory();
     const TextSetting unusable =
         std::exchange(tempdir, choice.place ? TextSetting(choice.place->path) : TextSetting());
     if (unusable)
-        alertWhole("The tempdir " + *unusable + " is unusable" +
+        alertWhole("The tempdir " + *unusable + " is unusable (" + why + ")" +
                    (tempdir ? "; the private directory " + *tempdir + " serves instead."
                             : ", and there is no other: " + choice.failure + '.'));
     else if (!tempdir)

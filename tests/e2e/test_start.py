@@ -135,13 +135,15 @@ def test_the_start_is_refused_when_other_copies_cannot_be_counted_and_says_why(s
     assert "Set tempdir (or /T) to a directory of your own" in said and "$TMPDIR or /tmp" in said
 
 
-def test_an_unusable_tempdir_gives_way_to_a_private_one(start, page):
+def test_an_unusable_tempdir_gives_way_to_a_private_one_and_says_why(start, page):
     browser = start(page, "/Tnowhere")
     files = browser.temporary_files()
     assert {(path.parent.stat().st_mode & 0o777, path.stat().st_mode & 0o777) for path in files} == {(0o700, 0o600)}
     # The Messages window breaks long lines where it must.
     said = re.sub(r"[\s║▲▼▓▒■]", "", browser.messages())
-    assert re.sub(r"\s", "", f"The tempdir nowhere is unusable; the private directory {files[0].parent}") in said
+    why = "nowhere cannot be opened: No such file or directory"
+    expected = f"The tempdir nowhere is unusable ({why}); the private directory {files[0].parent} serves instead."
+    assert re.sub(r"\s", "", expected) in said
 
 
 def test_a_temporary_directory_removed_while_running_is_reported_as_gone(start, page):
