@@ -314,13 +314,22 @@ bool hasUnguessableShape(std::string_view name, std::string_view stem)
            name[stem.size()] == '-';
 }
 
-/// The names in the parent that have the shape of one that cannot be guessed, in their order. Only the
-/// names are read. A directory that the user may not list shows none, which is no failure.
-bool unguessableNames(const HeldDirectory& parent, const std::string& stem, std::vector<std::string>& names,
-                      std::string& failure)
+/// The names in the parent that have the shape of one that cannot be guessed and that the kernel already
+/// knows as directories of the user's own, in their order. Each is looked at as it is listed, so that no
+/// number of names that others make there takes memory. A directory that the user may not list shows none,
+/// which is no failure.
+bool ownUnguessableNames(const HeldDirectory& parent, const std::string& stem,
+                         std::vector<std::string>& names, std::string& failure)
 {
-    const auto note = [&](const File&, const char* name) {
-        if (hasUnguessableShape(name, stem))
+    struct statx parentStatus;
+    if (!lookUp(parent.handle, "", parentStatus)) {
+        failure = described(parent.path, "cannot be examined", errno);
+        return false;
+    }
+    const auto note = [&](const File& listing, const char* name) {
+        struct statx status;
+        if (hasUnguessableShape(name, stem) && lookUp(listing, name, status) && S_ISDIR(status.stx_mode) &&
+            status.stx_uid == geteuid() && !isMountedOn(status, parentStatus))
             names.emplace_back(name);
     };
     if (!visitNames(parent.handle, note) && errno != EACCES) {
@@ -352,7 +361,7 @@ bool visitOwnDirectories(const HeldDirectory& parent, const std::string& stem,
         return true;
     };
     std::vector<std::string> unguessable;
-    if (look(foreseenNames(stem)) && unguessableNames(parent, stem, unguessable, failure))
+    if (look(foreseenNames(stem)) && ownUnguessableNames(parent, stem, unguessable, failure))
         look(unguessable);
     return failure.empty();
 }

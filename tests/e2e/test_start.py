@@ -1,5 +1,6 @@
 """The start: switches, the configuration file, the first documents and the temporary directory."""
 
+import os
 import re
 import shutil
 from pathlib import Path
@@ -116,6 +117,19 @@ def test_a_private_directory_that_became_read_only_gives_way_to_another(start, t
     files = browser.temporary_files()
     assert "The page's text" in browser.text and files
     assert {path.parent.name for path in files} == {"quorvel-0-1"}
+
+
+def test_thousands_of_names_beside_the_places_refuse_no_start(start, tmp_path, page):
+    # Names that the program could have made, but that are no directories: more than the heap could list.
+    temp = tmp_path / "temp"
+    temp.mkdir()
+    for stem in ["quorvel-0", "quorvel-copies-0"]:
+        for number in range(3000):
+            name = temp / f"{stem}-{number:06d}"
+            [name.touch, lambda: os.mkfifo(name), lambda: name.symlink_to("/")][number % 3]()
+    for switches in [[], ["/T" + str(temp)]]:
+        browser = start(page, *switches)
+        assert "The page's text" in browser.text and browser.exit() == 0
 
 
 def test_the_start_is_refused_when_other_copies_cannot_be_counted_and_says_why(start, tmp_path, page):

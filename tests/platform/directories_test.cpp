@@ -1,7 +1,10 @@
 #include "platform/directories.h"
 
+#include "base/memory.h"
+#include "base/text.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "tests/platform/heap_watch.h"
 #include "tests/support/child_process.h"
 #include "tests/support/exfat_mount.h"
 #include "tests/support/scratch_directory.h"
@@ -732,6 +735,60 @@ TEST_F(OtherUser, CannotRefuseOrHoldUpTheStartWithAMountOfTheirs)
         EXPECT_TRUE(ended) << user;
         EXPECT_EQ(seen, shared + '/' + names[0] + "-1 | alone") << user;
         EXPECT_TRUE(fileExists(shared + '/' + names[1] + "-1/quorvel-copies")) << user;
+    }
+}
+
+TEST_F(OtherUser, CannotRefuseAStartOrFillItsHeapWithNamesPlantedBesideItsPlaces)
+{
+    constexpr int plantedNames = 3000;
+    // Every kind of entry, with the shape of a name that cannot be guessed.
+    const auto plant = [&](const std::string& stem) {
+        for (int i = 0; i < plantedNames; ++i) {
+            const std::string path = shared + '/' + stem + formatted("-%06d", i);
+            const int made = i % 4 == 0   ? mkdir(path.c_str(), S_IRWXU)
+                             : i % 4 == 1 ? mkfifo(path.c_str(), S_IRUSR | S_IWUSR)
+                             : i % 4 == 2 ? symlink("/", path.c_str())
+                             : File(open(path.c_str(), O_CREAT | O_WRONLY, S_IRUSR)) ? 0
+                                                                                     : -1;
+            if (made != 0)
+                return std::string("cannot plant ") + path;
+        }
+        return std::string("planted");
+    };
+    // The private directory in the shared TMPDIR, and the counting place in it as a tempdir.
+    const auto start = [&](std::optional<uid_t> victim) {
+        return inChildProcess(
+            [&] {
+                setenv("TMPDIR", shared.c_str(), true);
+                const HeapWatch watch;
+                const std::string chosen = privatePath().value_or("none") + ' ' + countIn(shared);
+                const HeapFigures heap = watch.figures();
+                return chosen + formatted(" %zu %zu", heap.largestBlock, heap.totalBytes);
+            },
+            victim);
+    };
+    const auto figures = [](const std::string& seen) {
+        std::istringstream words(seen);
+        std::string path, count;
+        size_t largest = 0, total = 0;
+        words >> path >> count >> largest >> total;
+        return std::tuple(path + ' ' + count, largest, total);
+    };
+
+    constexpr uid_t thirdUser = 65533;
+    for (const std::optional<uid_t> victim : {std::optional<uid_t>(), std::optional(thirdUser)}) {
+        const std::string suffix = std::to_string(victim.value_or(geteuid()));
+        start(victim); // Both places are made now, as at every start after the first.
+        const auto [before, largestBefore, totalBefore] = figures(start(victim));
+        ASSERT_EQ(before, shared + "/quorvel-" + suffix + " alone") << suffix;
+        for (const std::string& stem : {"quorvel-" + suffix, "quorvel-copies-" + suffix})
+            ASSERT_EQ(inChildProcess([&] { return plant(stem); }, id), "planted");
+
+        const auto [after, largestAfter, totalAfter] = figures(start(victim));
+        EXPECT_EQ(after, before) << suffix;
+        EXPECT_LE(largestAfter, maxAllocation) << suffix;
+        // Less than a byte for each name: nothing of them is kept.
+        EXPECT_LT(totalAfter, totalBefore + plantedNames) << suffix << ' ' << totalBefore;
     }
 }
 
