@@ -330,12 +330,6 @@ bool hasSpareDescriptors(int count)
     return taken && hasSpareDescriptors(count - 1);
 }
 
-uint64_t freeDiskSpace(const std::string& directory)
-{
-    struct statvfs disk;
-    return statvfs(hostPath(directory).c_str(), &disk) == 0 ? uint64_t{disk.f_bavail} * disk.f_frsize : 0;
-}
-
 uint64_t freeDiskSpace(const File& directory)
 {
     struct statvfs disk;

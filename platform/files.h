@@ -115,7 +115,6 @@ bool matchesWildcard(std::string_view name, std::string_view wildcard);
 bool hasSpareDescriptors(int count);
 
 /// Free bytes on the disk that holds the directory; 0 when that cannot be told.
-uint64_t freeDiskSpace(const std::string& directory);
 uint64_t freeDiskSpace(const File& directory);
 
 /// The directory of the files that come with the program, in the build folder or after installing.
