@@ -86,8 +86,8 @@ DirectoryChoice holdDirectory(const std::string& directory)
 
 void removeOwnFiles(const File& directory, std::string_view wildcard)
 {
-    visitNames(directory, [&](const File& listing, const char* name) {
-        if (matchesWildcard(name, wildcard) && isOwnRegularFile(listing, name))
+    visitNames(directory, [&](const File& listing, const char* name, unsigned char type) {
+        if (matchesWildcard(name, wildcard) && mayBeOfType(type, S_IFREG) && isOwnRegularFile(listing, name))
             unlinkat(listing.descriptor(), name, 0);
     });
 }

@@ -75,9 +75,14 @@ bool canMakeFilesIn(const File& directory);
 
 /// Visits the names in the directory, which are read into a buffer of its own: at the start the heap may be
 /// too small for the C library's. The visitor is given the listing's descriptor, from which the entry can be
-/// reached. False, with the reason in errno, when the directory cannot be listed.
+/// reached, and the type that the listing tells (DT_DIR, DT_REG, ...), DT_UNKNOWN where the file system
+/// does not tell. False, with the reason in errno, when the directory cannot be listed.
 bool visitNames(const File& directory,
-                const std::function<void(const File& listing, const char* name)>& visit);
+                const std::function<void(const File& listing, const char* name, unsigned char type)>& visit);
+
+/// Whether an entry of the type that a listing tells may be of that type (S_IFDIR, S_IFREG, ...): only then
+/// is it worth looking at.
+bool mayBeOfType(unsigned char listed, mode_t type);
 
 // Private directories.
 

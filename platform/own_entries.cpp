@@ -129,7 +129,7 @@ bool canMakeFilesIn(const File& directory)
 }
 
 bool visitNames(const File& directory,
-                const std::function<void(const File& listing, const char* name)>& visit)
+                const std::function<void(const File& listing, const char* name, unsigned char type)>& visit)
 {
     const File listing(openat(directory.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!listing)
@@ -139,10 +139,15 @@ bool visitNames(const File& directory,
     while ((filled = getdents64(listing.descriptor(), buffer.data(), buffer.size())) > 0)
         for (ssize_t offset = 0; offset < filled;) {
             const auto* entry = reinterpret_cast<const dirent64*>(&buffer[offset]);
-            visit(listing, entry->d_name);
+            visit(listing, entry->d_name, entry->d_type);
             offset += entry->d_reclen;
         }
     return filled == 0;
+}
+
+bool mayBeOfType(unsigned char listed, mode_t type)
+{
+    return listed == DT_UNKNOWN || static_cast<mode_t>(DTTOIF(listed)) == type;
 }
 
 } // namespace directories

@@ -1,8 +1,8 @@
 #include "platform/directory_parts.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -56,10 +56,10 @@ bool ownUnguessableNames(const HeldDirectory& parent, const std::string& stem,
         failure = described(parent.path, "cannot be examined", errno);
         return false;
     }
-    const auto note = [&](const File& listing, const char* name) {
+    const auto note = [&](const File& listing, const char* name, unsigned char type) {
         struct statx status;
-        if (hasUnguessableShape(name, stem) && lookUp(listing, name, status) && S_ISDIR(status.stx_mode) &&
-            status.stx_uid == geteuid() && !isMountedOn(status, parentStatus))
+        if (hasUnguessableShape(name, stem) && mayBeOfType(type, S_IFDIR) && lookUp(listing, name, status) &&
+            S_ISDIR(status.stx_mode) && status.stx_uid == geteuid() && !isMountedOn(status, parentStatus))
             names.emplace_back(name);
     };
     if (!visitNames(parent.handle, note) && errno != EACCES) {
