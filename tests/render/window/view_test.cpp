@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -191,15 +192,14 @@ TEST_F(View, ReportsALineFileThatCannotBeReadOnce)
 
 TEST_F(View, ALineFileThatCannotBeMadeStopsTheProgramAtOnce)
 {
-    const auto makeOneWithoutDescriptors = [] {
+    const auto makeOneOnAFailingDisk = [] {
         const TTempName holdsThePlace;
-        std::vector<File> taken;
-        for (File next; (next = File(::open("/", O_PATH | O_CLOEXEC)));)
-            taken.push_back(std::move(next));
+        if (!refuseSystemCall(SYS_openat, EIO))
+            std::exit(1);
         const LineFile lines;
         std::exit(0);
     };
-    EXPECT_EXIT(makeOneWithoutDescriptors(), testing::ExitedWithCode(21), "Error while creating file");
+    EXPECT_EXIT(makeOneOnAFailingDisk(), testing::ExitedWithCode(21), "Error while creating file");
 }
 
 TEST_F(View, KeptPagesStayOnAFileSystemThatNumbersItsFilesAfresh)
