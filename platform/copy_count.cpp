@@ -3,15 +3,21 @@
 #include "platform/clock.h"
 
 #include <cerrno>
+#include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using namespace directories;
 
+/// How long a copy waits for one that clears the directory and shows no sign of work; and how often the
+/// one that clears shows that it still works.
 constexpr Milliseconds lockPatience{5000};
+constexpr Milliseconds beatInterval{1000};
 constexpr int lockPollMilliseconds = 5;
 constexpr const char* counterName = "quorvel-copies";
 /// How often a counting place is chosen again when it goes before its counter is made.
@@ -69,14 +75,35 @@ Take takeExclusively(const File& counter)
     return errno == EWOULDBLOCK ? Take::Held : Take::Failed;
 }
 
-/// Waits for a copy that is clearing the directory, but not for ever.
-Take lockShared(const File& counter, Instant end)
+using Stamp = std::pair<time_t, long>;
+
+/// When the counter last changed, which a copy that clears the directory makes it do as it works; nothing
+/// when that cannot be told.
+std::optional<Stamp> lastChange(const File& counter)
 {
+    struct stat status;
+    if (fstat(counter.descriptor(), &status) != 0)
+        return std::nullopt;
+    return Stamp{status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+}
+
+/// Waits for a copy that is clearing the directory for as long as it shows, at least once until the end and
+/// then once in every patience's span, that it still works: one that has stopped keeps no one for ever,
+/// while one that lists a vast directory that others have filled is not taken for stopped. The end moves on
+/// with the waiting.
+Take lockShared(const File& counter, Instant& end)
+{
+    std::optional<Stamp> seen = lastChange(counter);
     while (flock(counter.descriptor(), LOCK_SH | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK)
             return Take::Failed;
-        if (now() >= end)
-            return Take::Held;
+        if (now() >= end) {
+            const std::optional<Stamp> changed = lastChange(counter);
+            if (!changed || changed == seen)
+                return Take::Held;
+            seen = changed;
+            end = now() + lockPatience;
+        }
         poll(nullptr, 0, lockPollMilliseconds);
     }
     return Take::Taken;
@@ -92,7 +119,7 @@ std::string lockFailure(const std::string& path, Take take)
     if (take == Take::Failed)
         return described(path, "cannot be locked", errno);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(lockPatience).count();
-    return path + " is still locked by another copy, which has been removing stale files for " +
+    return path + " is still locked by another copy, which has shown no sign of removing stale files for " +
            std::to_string(seconds) + " seconds";
 }
 
@@ -126,6 +153,15 @@ CopyCount countInstances(const HeldDirectory& directory, const std::function<voi
     Take take = takeExclusively(own);
     if (take == Take::Failed)
         return unknown(lockFailure(ownPath, take));
+    // Copies that start meanwhile wait on this counter while this one lists and clears.
+    std::optional<ListingProgress> working;
+    if (take == Take::Taken)
+        working.emplace([nextBeat = now()]() mutable {
+            if (now() < nextBeat)
+                return;
+            futimens(own.descriptor(), nullptr);
+            nextBeat = now() + beatInterval;
+        });
 
     std::vector<Counter> others;
     const std::optional<FileIdentity> ownPlace = place->handle.identity();
@@ -150,8 +186,9 @@ CopyCount countInstances(const HeldDirectory& directory, const std::function<voi
         whileAlone();
     for (const Counter& other : others)
         flock(other.file.descriptor(), LOCK_UN);
+    working.reset();
     // Another counter is locked only as long as it takes a copy that is clearing the directory to finish.
-    const Instant end = now() + lockPatience;
+    Instant end = now() + lockPatience;
     if (const Take shared = lockShared(own, end); shared != Take::Taken)
         return unknown(lockFailure(ownPath, shared));
     for (const Counter& other : others)

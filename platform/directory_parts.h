@@ -80,6 +80,21 @@ bool canMakeFilesIn(const File& directory);
 bool visitNames(const File& directory,
                 const std::function<void(const File& listing, const char* name, unsigned char type)>& visit);
 
+/// While one lives, every listing by visitNames() calls `progress` after each piece that it reads, so that a
+/// copy that keeps others waiting while it lists a large directory can show them that it still works.
+class ListingProgress {
+public:
+    explicit ListingProgress(std::function<void()> progress);
+    ~ListingProgress();
+    ListingProgress(const ListingProgress&) = delete;
+    ListingProgress& operator=(const ListingProgress&) = delete;
+
+    static void report();
+
+private:
+    std::function<void()> outer;
+};
+
 /// Whether an entry of the type that a listing tells may be of that type (S_IFDIR, S_IFREG, ...): only then
 /// is it worth looking at.
 bool mayBeOfType(unsigned char listed, mode_t type);

@@ -8,10 +8,13 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr size_t listingBufferSize = 4096;
+
+std::function<void()> listingProgress;
 
 dev_t deviceOf(const struct statx& status)
 {
@@ -136,13 +139,31 @@ bool visitNames(const File& directory,
         return false;
     alignas(dirent64) std::array<char, listingBufferSize> buffer;
     ssize_t filled = 0;
-    while ((filled = getdents64(listing.descriptor(), buffer.data(), buffer.size())) > 0)
+    while ((filled = getdents64(listing.descriptor(), buffer.data(), buffer.size())) > 0) {
         for (ssize_t offset = 0; offset < filled;) {
             const auto* entry = reinterpret_cast<const dirent64*>(&buffer[offset]);
             visit(listing, entry->d_name, entry->d_type);
             offset += entry->d_reclen;
         }
+        ListingProgress::report();
+    }
     return filled == 0;
+}
+
+ListingProgress::ListingProgress(std::function<void()> progress)
+    : outer(std::exchange(listingProgress, std::move(progress)))
+{
+}
+
+ListingProgress::~ListingProgress()
+{
+    listingProgress = std::move(outer);
+}
+
+void ListingProgress::report()
+{
+    if (listingProgress)
+        listingProgress();
 }
 
 bool mayBeOfType(unsigned char listed, mode_t type)

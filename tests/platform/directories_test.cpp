@@ -278,6 +278,28 @@ TEST(Directories, ACopyWaitsForAnotherThatIsClearingTheDirectoryButNotForEver)
     }
 }
 
+TEST(Directories, ACopyWaitsForAnotherThatClearsAVastDirectoryForAsLongAsItLists)
+{
+    const ScratchDirectory scratch;
+    const std::string counter = scratch.path(countingStem()) + "/quorvel-copies";
+    // Longer than a waiting copy's patience with one that shows no sign of work.
+    constexpr Milliseconds clearing{7000};
+    std::string first;
+    std::thread clearer([&] {
+        first = inChildProcess([&] {
+            const HeldDirectory place = holdDirectory(scratch.path()).place.value();
+            return countIn(place, [&] {
+                for (const Instant end = now() + clearing; now() < end;)
+                    removeOwnFiles(place.handle, "QV*.$$$");
+            });
+        });
+    });
+    ASSERT_TRUE(eventually([&] { return fileExists(counter) && isLocked(counter, LOCK_EX); }));
+    EXPECT_EQ(countIn(scratch.path()), "several");
+    clearer.join();
+    EXPECT_EQ(first, "alone");
+}
+
 TEST(Directories, ACopyNeverCountsAloneBesideOneWhoseCounterItCannotOpen)
 {
     const ScratchDirectory scratch;
