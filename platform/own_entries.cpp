@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr size_t listingBufferSize = 4096;
+/// On the stack, and larger than the heap would give. Others who keep adding names to a vast directory hold
+/// its lock often, and a listing gets that much further at each turn it has.
+constexpr size_t listingBufferSize = 64 * 1024;
 
 std::function<void()> listingProgress;
 
